@@ -1,0 +1,66 @@
+#include "convert/converter.h"
+
+#include <cstring>
+
+#include "convert/file.h"
+#include "convert/line_reader.h"
+
+namespace miravel {
+namespace {
+
+int Finish(OutputFile& output, InputFile& input, int result) {
+  output.Close();
+  input.Close();
+  return result;
+}
+
+}  // namespace
+
+bool HeaderMatches(std::string_view line, std::string_view header) {
+  std::size_t compared = line.size() - 1;
+  // The header's own line end is the byte after its text; a line as read
+  // holds no LF before its end, so it can only match within the text.
+  return !line.empty() && compared <= header.size() &&
+         std::memcmp(line.data(), header.data(), compared) == 0;
+}
+
+int Convert(const Converter& converter, const std::string& input_path,
+            const std::string& output_path, const ConvertOptions& options,
+            std::int64_t& record_count) {
+  // Declared in this order so that the output closes first on any way out.
+  InputFile input(input_path);
+  OutputFile output(output_path);
+  LineReader reader(input);
+  Line line;
+
+  for (std::size_t i = 0; i < converter.input->header_count; ++i) {
+    if (!reader.Next(&line) || line.too_long ||
+        !HeaderMatches(line.text, converter.input->header[i])) {
+      return Finish(output, input, kHeaderMismatch);
+    }
+  }
+  record_count = 0;
+  for (std::size_t i = 0; i < converter.output->header_count; ++i) {
+    output.WriteLine(converter.output->header[i]);
+  }
+
+  RecordContext context;
+  context.pi3000 = options.pi3000;
+  if (converter.takes_run_date) context.run_date = FromCalendar(options.run_date());
+
+  const int commas = converter.input->record_commas;
+  Record record;
+  while (reader.Next(&line)) {
+    if (line.too_long || !record.Split(line.text, commas)) {
+      return Finish(output, input, kMalformedRecord);
+    }
+    std::size_t room = line.text.size() + LineBuilder::kMaxGrowth;
+    LineBuilder out(output.ReserveLine(room), room);
+    converter.build(record, context, out);
+    output.CommitLine(out.size());
+    ++record_count;
+  }
+  return Finish(output, input, kConverted);
+}
+
+}  // namespace miravel

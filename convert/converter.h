@@ -1,0 +1,65 @@
+// The frame that all eight converters share, and what sets them apart.
+//
+// A converter is its input and output formats and one function that builds
+// an output line from one record; the frame does the rest: it opens both
+// files, tests the input's header line(s), writes the output's, checks each
+// record's comma count, counts the records and returns the result code.
+#ifndef MIRAVEL_CONVERT_CONVERTER_H_
+#define MIRAVEL_CONVERT_CONVERTER_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "convert/fields.h"
+#include "convert/formats.h"
+#include "convert/line_builder.h"
+#include "convert/stamp.h"
+
+namespace miravel {
+
+enum ResultCode : int {
+  kConverted = 0,          // the input ended; every record was converted
+  kHeaderMismatch = -1,    // a header line of the input does not match
+  kMalformedRecord = -2,   // a record line has the wrong number of commas
+};
+
+// The little that a record's line may depend on besides the record.
+struct RecordContext {
+  bool pi3000 = false;
+  Stamp run_date{};  // taken once per call, by converters that use it
+};
+
+using BuildLine = void (*)(const Record& record, const RecordContext& context,
+                           LineBuilder& out);
+
+struct Converter {
+  const char* name;
+  const Format* input;
+  const Format* output;
+  BuildLine build;
+  bool takes_run_date = false;
+};
+
+struct ConvertOptions {
+  bool pi3000 = false;
+  // The local calendar date, asked for only by converters that use it.
+  std::function<CalendarDate()> run_date;
+};
+
+// The first n − 1 bytes of a line as read, n its length with the line end,
+// equal the same bytes of the header line with its line end.
+bool HeaderMatches(std::string_view line, std::string_view header);
+
+// Runs `converter` from the file at `input_path` into the file at
+// `output_path`. `record_count` is set to 0 once the header has passed and
+// counts every record written. A failure of the file layer is thrown as a
+// FileError; the output is closed before the input on every way out.
+int Convert(const Converter& converter, const std::string& input_path,
+            const std::string& output_path, const ConvertOptions& options,
+            std::int64_t& record_count);
+
+}  // namespace miravel
+
+#endif  // MIRAVEL_CONVERT_CONVERTER_H_

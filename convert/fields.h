@@ -1,0 +1,51 @@
+// A record line cut into its fields, and the ways converters read them.
+//
+// A record is split at every comma; quotes protect nothing. The last field
+// runs to the end of the line and keeps the line end (LF) when there is one.
+#ifndef MIRAVEL_CONVERT_FIELDS_H_
+#define MIRAVEL_CONVERT_FIELDS_H_
+
+#include <cstddef>
+#include <string_view>
+
+namespace miravel {
+
+class Record {
+ public:
+  static constexpr int kMaxFields = 10;
+
+  // Splits `line` when it holds exactly `commas` commas (at most
+  // kMaxFields - 1); false when it holds any other number.
+  bool Split(std::string_view line, int commas);
+
+  std::string_view line() const { return line_; }
+  // Field n, counted from 1.
+  std::string_view field(int n) const { return fields_[n - 1]; }
+
+ private:
+  std::string_view line_;
+  std::string_view fields_[kMaxFields];
+};
+
+// Byte i of a fixed-position field. A byte that the data does not reach, or
+// the line end, is missing and reads as the digit '0', so an output field
+// keeps its width and never takes in a line end.
+inline char ByteAt(std::string_view field, std::size_t i) {
+  return i < field.size() && field[i] != '\n' ? field[i] : '0';
+}
+
+// A last field as text: without its line end.
+inline std::string_view WithoutLineEnd(std::string_view field) {
+  if (!field.empty() && field.back() == '\n') field.remove_suffix(1);
+  return field;
+}
+
+// Matches a field against a quoted key by all but the field's last byte:
+// the closing quote of a field inside the line, or the line end of a last
+// field. A field longer than the key by more than that byte, an empty
+// field and a lone line end match nothing; "" matches every key.
+bool TrimmedMatch(std::string_view field, std::string_view key);
+
+}  // namespace miravel
+
+#endif  // MIRAVEL_CONVERT_FIELDS_H_

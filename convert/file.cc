@@ -1,0 +1,134 @@
+#include "convert/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#ifdef _WIN32
+#include <io.h>
+#define open _open
+#define read _read
+#define write _write
+#define close _close
+#define fstat _fstat
+#define stat _stat
+#else
+#include <unistd.h>
+#define O_BINARY 0
+#endif
+
+namespace miravel {
+namespace {
+
+constexpr std::size_t kOutputBuffer = 256 * 1024;
+
+int OpenOrThrow(const std::string& path, int flags) {
+  // A name with a NUL in it would open a shorter name.
+  if (path.find('\0') != std::string::npos) {
+    throw FileError(FileError::Op::kOpen, path, EINVAL);
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_BINARY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw FileError(FileError::Op::kOpen, path, errno);
+  struct stat st;
+  int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (error != 0) {
+    ::close(fd);
+    throw FileError(FileError::Op::kOpen, path, error);
+  }
+  return fd;
+}
+
+// Returns the error of close(), 0 when it succeeded.
+int CloseFd(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
+
+}  // namespace
+
+FileError::FileError(Op op, std::string path, int error_number)
+    : std::runtime_error(path + ": " + std::strerror(error_number)),
+      op_(op),
+      path_(std::move(path)),
+      error_number_(error_number) {}
+
+std::string FileError::reason() const { return std::strerror(error_number_); }
+
+InputFile::InputFile(std::string path)
+    : path_(std::move(path)), fd_(OpenOrThrow(path_, O_RDONLY)) {}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) CloseFd(fd_);
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t n) {
+  for (;;) {
+    auto got = ::read(fd_, buffer, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw FileError(FileError::Op::kRead, path_, errno);
+  }
+}
+
+void InputFile::Close() {
+  int fd = std::exchange(fd_, -1);
+  if (fd >= 0) {
+    if (int error = CloseFd(fd)) throw FileError(FileError::Op::kClose, path_, error);
+  }
+}
+
+OutputFile::OutputFile(std::string path)
+    : path_(std::move(path)),
+      fd_(OpenOrThrow(path_, O_WRONLY | O_CREAT | O_TRUNC)),
+      buffer_(new char[kOutputBuffer]),
+      capacity_(kOutputBuffer) {}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) CloseFd(fd_);
+}
+
+void OutputFile::WriteLineSlow(std::string_view text) {
+  Flush();
+  if (text.size() + 2 <= capacity_) {
+    WriteLine(text);
+    return;
+  }
+  WriteAll(text.data(), text.size());
+  WriteAll("\r\n", 2);
+}
+
+void OutputFile::MakeRoom(std::size_t n) {
+  Flush();
+  if (n > capacity_) {
+    buffer_.reset(new char[n]);
+    capacity_ = n;
+  }
+}
+
+void OutputFile::Flush() {
+  std::size_t n = std::exchange(used_, 0);
+  WriteAll(buffer_.get(), n);
+}
+
+void OutputFile::WriteAll(const char* data, std::size_t n) {
+  while (n > 0) {
+    auto put = ::write(fd_, data, n);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(FileError::Op::kWrite, path_, errno);
+    }
+    data += put;
+    n -= static_cast<std::size_t>(put);
+  }
+}
+
+void OutputFile::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  int fd = std::exchange(fd_, -1);
+  if (int error = CloseFd(fd)) throw FileError(FileError::Op::kClose, path_, error);
+}
+
+}  // namespace miravel

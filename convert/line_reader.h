@@ -1,0 +1,54 @@
+// Reads a file line by line as text mode does: a CR LF pair arrives as one
+// LF, a lone LF ends a line, a lone CR is an ordinary byte, and a 0x1A byte
+// ends the input. Lines come whole, however long, up to kMaxLine bytes.
+#ifndef MIRAVEL_CONVERT_LINE_READER_H_
+#define MIRAVEL_CONVERT_LINE_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "convert/file.h"
+
+namespace miravel {
+
+struct Line {
+  // The line with its LF, or without one when the input ended first. Valid
+  // until the next read.
+  std::string_view text;
+  // The line held more than kMaxLine bytes before its line end; `text` is
+  // its first kMaxLine bytes and the rest has been passed over.
+  bool too_long = false;
+};
+
+class LineReader {
+ public:
+  static constexpr std::size_t kMaxLine = std::size_t{1} << 20;
+
+  explicit LineReader(InputFile& file);
+
+  // False at the end of the input.
+  bool Next(Line* line);
+  // Physical line number of the line Next() returned last, from 1.
+  std::uint64_t line_number() const { return line_number_; }
+
+ private:
+  // Reads more input behind what is pending; false when there is no more.
+  bool Fill();
+  // Drops the rest of a too-long line; false when the input ends first.
+  bool SkipRestOfLine();
+
+  InputFile& file_;
+  std::unique_ptr<char[]> buffer_;
+  char* begin_;    // first byte not yet delivered
+  char* end_;      // end of the bytes read
+  char* scanned_;  // bytes before this are known to hold no LF
+  bool at_end_ = false;
+  bool skipping_ = false;
+  std::uint64_t line_number_ = 0;
+};
+
+}  // namespace miravel
+
+#endif  // MIRAVEL_CONVERT_LINE_READER_H_

@@ -1,0 +1,31 @@
+// The conversion request: what one press of 実行 does. It reads the
+// settings, checks them in a fixed order, test-opens both files, runs the
+// converter that the dispatch table names and reports the outcome, all
+// through a RequestUi.
+#ifndef MIRAVEL_REQUEST_REQUEST_H_
+#define MIRAVEL_REQUEST_REQUEST_H_
+
+#include <cstdint>
+#include <functional>
+
+#include "convert/stamp.h"
+#include "request/request_ui.h"
+
+namespace miravel {
+
+// Process-wide: the two list selections of the latest request, and the
+// count of records the latest converter wrote.
+extern int g_nLinkSoft;
+extern int g_nDataType;
+extern std::int64_t g_nRecordCount;
+
+using RunDateSource = std::function<CalendarDate()>;
+
+// Today's date on the local clock.
+CalendarDate LocalDate();
+
+Outcome OnExecute(RequestUi& ui, const RunDateSource& run_date = LocalDate);
+
+}  // namespace miravel
+
+#endif  // MIRAVEL_REQUEST_REQUEST_H_

@@ -1,0 +1,134 @@
+#include "convert/converter.h"
+
+#include <gtest/gtest.h>
+
+#include "convert/file.h"
+#include "convert/line_reader.h"
+#include "convert/schedule.h"
+#include "tests/test_util.h"
+
+namespace miravel {
+namespace {
+
+using testing::CrLf;
+using testing::RunConverter;
+using testing::Sjis;
+
+TEST(HeaderMatchesTest, ComparesAllButTheLastByteOfTheLine) {
+  const std::string h = "\"S\",\"A\"";
+  const struct {
+    std::string line;
+    bool matches;
+  } cases[] = {
+      {h + "\n", true},                // the header with its line end
+      {h, true},                       // at the end of the input its last byte is not compared,
+      {h + "x", true},                 // ...so one more byte there still passes
+      {"\"S\",\n", true},              // a leading part of the header
+      {"\n", true},                    // a lone line end
+      {h + ",\"B\"\n", false},         // one more column
+      {"\"T\",\"A\"\n", false},        // another header
+      {h + "\r\n", false},             // a CR that text mode did not take
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HeaderMatches(c.line, h), c.matches) << c.line;
+  }
+}
+
+const std::string kRecord = Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")");
+const std::string kConverted =
+    Sjis(R"(0,"","1997-03-15 10:00:00.000000000","1997-03-15 11:00:00.000000000","会議","","",0)");
+
+TEST(ConvertTest, ResultCountAndOutputForEachOutcome) {
+  const std::string in = testing::InputHeaders(ScheduleZaurusToOrganizer);
+  const std::string out = testing::OutputHeaders(ScheduleZaurusToOrganizer);
+  const std::string bad = Sjis(R"(" "," ","会議,議事録",97/03/15,10:00:00,11:00:00,"0")");
+  const struct {
+    const char* name;
+    std::string input;
+    int result;
+    std::int64_t records;  // -7: left as it was
+    std::string output;
+  } cases[] = {
+      {"header only", in, 0, 0, out},
+      {"records", in + CrLf({kRecord, kRecord}), 0, 2, out + CrLf({kConverted, kConverted})},
+      {"last record without line end", in + kRecord + "\r\n" + kRecord, 0, 2,
+       out + CrLf({kConverted, kConverted})},
+      {"LF line ends", in + kRecord + "\n", 0, 1, out + CrLf({kConverted})},
+      {"empty file", "", -1, -7, ""},
+      {"0x1A first", "\x1A" + in, -1, -7, ""},
+      {"another file's header", CrLf({Sjis(R"("S","月日","記念日内容")")}), -1, -7, ""},
+      {"header and one more column", in.substr(0, in.size() - 2) + ",\"x\"\r\n", -1, -7, ""},
+      {"lone line end, then the header as a record", "\r\n" + in, 0, 1, ""},
+      {"malformed first record", in + CrLf({bad, kRecord}), -2, 0, out},
+      {"malformed after two", in + CrLf({kRecord, kRecord, bad}), -2, 2,
+       out + CrLf({kConverted, kConverted})},
+      {"trailing empty line", in + CrLf({kRecord, ""}), -2, 1, out + CrLf({kConverted})},
+  };
+  for (const auto& c : cases) {
+    testing::Run run = RunConverter(ScheduleZaurusToOrganizer, c.input);
+    EXPECT_EQ(run.result, c.result) << c.name;
+    EXPECT_EQ(run.records, c.records) << c.name;
+    if (!c.output.empty() || c.result == -1) {
+      EXPECT_EQ(run.output, c.output) << c.name;
+    }
+  }
+}
+
+TEST(ConvertTest, LongRecordsConvertWholeUpToTheLimit) {
+  const std::string in = testing::InputHeaders(ScheduleZaurusToOrganizer);
+  for (std::size_t text : {300u, 10000u, 1000000u}) {
+    std::string body(text + 2, 'x');
+    body.front() = body.back() = '"';
+    std::string record = "\" \",\" \"," + body + ",97/03/15,10:00:00,11:00:00,\"0\"";
+    testing::Run run = RunConverter(ScheduleZaurusToOrganizer, in + CrLf({record}));
+    EXPECT_EQ(run.result, 0) << text;
+    EXPECT_NE(run.output.find(body + ",\"\",\"\",0\r\n"), std::string::npos) << text;
+  }
+  // Over the limit the line is malformed, even with the right commas.
+  std::string huge = "\" \",\" \",\"" + std::string(LineReader::kMaxLine, 'x') +
+                     "\",97/03/15,10:00:00,11:00:00,\"0\"";
+  testing::Run run = RunConverter(ScheduleZaurusToOrganizer, in + CrLf({kRecord, huge, kRecord}));
+  EXPECT_EQ(run.result, -2);
+  EXPECT_EQ(run.records, 1);
+}
+
+TEST(ConvertTest, ExistingOutputIsReplaced) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.csv", "nothing like a header\r\n");
+  testing::WriteFile(dir / "out.csv", "old contents\r\n");
+  std::int64_t records = 5;
+  EXPECT_EQ(Convert(ScheduleZaurusToOrganizer, dir / "in.csv", dir / "out.csv", {}, records), -1);
+  EXPECT_EQ(testing::ReadFile(dir / "out.csv"), "");
+  EXPECT_EQ(records, 5);
+}
+
+TEST(ConvertTest, FileFailuresAreThrownNamingTheFile) {
+  testing::TempDir dir;
+  const std::string good = testing::InputHeaders(ScheduleZaurusToOrganizer) + CrLf({kRecord});
+  testing::WriteFile(dir / "in.csv", good);
+  const struct {
+    std::string input, output;
+    FileError::Op op;
+    std::string path;
+  } cases[] = {
+      {dir / "missing.csv", dir / "out.csv", FileError::Op::kOpen, dir / "missing.csv"},
+      {dir.path().string(), dir / "out.csv", FileError::Op::kOpen, dir.path().string()},
+      {dir / "in.csv", dir / "no/such/folder.csv", FileError::Op::kOpen, dir / "no/such/folder.csv"},
+      {dir / "in.csv", "/dev/full", FileError::Op::kWrite, "/dev/full"},
+  };
+  for (const auto& c : cases) {
+    std::int64_t records = 0;
+    try {
+      Convert(ScheduleZaurusToOrganizer, c.input, c.output, {}, records);
+      ADD_FAILURE() << "no failure for " << c.path;
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.op(), c.op) << c.path;
+      EXPECT_EQ(e.path(), c.path);
+      EXPECT_FALSE(e.reason().empty());
+    }
+  }
+  EXPECT_EQ(testing::ReadFile(dir / "in.csv"), good);
+}
+
+}  // namespace
+}  // namespace miravel

@@ -1,0 +1,246 @@
+#include "request/request.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "convert/schedule.h"
+#include "request/dispatch.h"
+#include "tests/test_util.h"
+
+namespace miravel {
+namespace {
+
+using testing::CrLf;
+using testing::ReadFile;
+using testing::Sjis;
+using testing::WriteFile;
+
+class FakeUi : public RequestUi {
+ public:
+  int link_soft = -1;
+  int data_type = -1;
+  DialogFields fields;
+  std::vector<Message> shown;
+  int focus_moves = 0;
+  int writes = 0;
+
+  DialogFields ReadFields() override { return fields; }
+  void WriteFields(const DialogFields& f) override {
+    fields = f;
+    ++writes;
+  }
+  int LinkSoftSelection() override { return link_soft; }
+  int DataTypeSelection() override { return data_type; }
+  void ShowMessage(const Message& m) override { shown.push_back(m); }
+  void FocusInputField() override { ++focus_moves; }
+
+  const Message& Only() const {
+    EXPECT_EQ(shown.size(), 1u);
+    return shown.back();
+  }
+};
+
+constexpr CalendarDate kRunDate{1997, 3, 9};
+CalendarDate FixedDate() { return kRunDate; }
+
+struct Settings {
+  int link, type, mode;
+  std::string in, out;
+};
+
+FakeUi Execute(const Settings& s) {
+  FakeUi ui;
+  ui.link_soft = s.link;
+  ui.data_type = s.type;
+  ui.fields = {s.mode, s.in, s.out, 0};
+  OnExecute(ui, FixedDate);
+  return ui;
+}
+
+TEST(OnExecuteTest, ChecksInOrderAndStopsAtTheFirst) {
+  const struct {
+    Settings settings;
+    const char* text;
+    const char* title;
+  } cases[] = {
+      {{-1, -1, -1, "", ""}, "リンクソフト名が未入力です", "入力エラー"},
+      {{0, -1, -1, "", ""}, "データタイプが未入力です", "入力エラー"},
+      {{1, 1, -1, "", ""}, "ZDTRANでは記念日データ変換できません。", "入力エラー"},
+      {{1, 0, -1, "", ""}, "変換モードが未入力です", "入力エラー"},
+      {{1, 2, 1, "", ""}, "入力ファイル名が未入力です", "入力エラー"},
+      {{0, 0, 0, "x.csv", ""}, "出力ファイル名が未入力です", "入力エラー"},
+      {{0, 0, 0, "same.csv", "same.csv"}, "入力／出力ファイル名は別にしてください", "ファイル名エラー"},
+  };
+  for (const auto& c : cases) {
+    FakeUi ui = Execute(c.settings);
+    const Message& m = ui.Only();
+    EXPECT_EQ(m.text, c.text);
+    EXPECT_EQ(m.title, c.title);
+    EXPECT_EQ(m.flags, 48);
+    EXPECT_TRUE(m.beep);
+    EXPECT_EQ(m.outcome, Outcome::kCheckFailed);
+    EXPECT_EQ(g_nLinkSoft, c.settings.link);
+    EXPECT_EQ(g_nDataType, c.settings.type);
+    EXPECT_EQ(ui.writes, 0);
+  }
+}
+
+TEST(OnExecuteTest, BlankPathsAreNotEmpty) {
+  testing::TempDir dir;
+  FakeUi ui = Execute({0, 0, 0, " ", dir / "out.csv"});
+  EXPECT_EQ(ui.Only().text, " は存在しません。もしくは壊れています。");
+}
+
+class RequestFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(in, kGood); }
+  const std::string kGood = testing::InputHeaders(ScheduleZaurusToOrganizer) +
+                            CrLf({Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")")});
+  testing::TempDir dir;
+  std::string in = dir / "in.csv";
+  std::string out = dir / "out.csv";
+};
+
+TEST_F(RequestFilesTest, FailedTestOpensNameThePathAndTouchNothingElse) {
+  std::filesystem::create_directory(dir / "folder");
+  const struct {
+    std::string in, out;
+    std::string text;
+    const char* title;
+  } cases[] = {
+      {dir / "missing.csv", out, dir / "missing.csv" + "は存在しません。もしくは壊れています。",
+       "入力ファイルエラー"},
+      {dir / "folder", out, dir / "folder" + "は存在しません。もしくは壊れています。",
+       "入力ファイルエラー"},
+      {in, dir / "no/such.csv", dir / "no/such.csv" + "でエラー発生", "出力ファイルエラー"},
+      {in, dir / "folder", dir / "folder" + "でエラー発生", "出力ファイルエラー"},
+  };
+  for (const auto& c : cases) {
+    FakeUi ui = Execute({0, 0, 0, c.in, c.out});
+    const Message& m = ui.Only();
+    EXPECT_EQ(m.text, c.text);
+    EXPECT_EQ(m.title, c.title);
+    EXPECT_EQ(m.flags, 0);
+    EXPECT_TRUE(m.beep);
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.text;
+  }
+  EXPECT_EQ(ReadFile(in), kGood);
+}
+
+TEST_F(RequestFilesTest, RefusesTwoNamesOfOneFile) {
+  std::filesystem::create_symlink(in, dir / "link.csv");
+  std::filesystem::create_hard_link(in, dir / "hard.csv");
+  for (const std::string& other :
+       {dir / "./in.csv", dir / "link.csv", dir / "hard.csv", dir / "x/../in.csv"}) {
+    std::filesystem::create_directory(dir / "x");
+    FakeUi ui = Execute({0, 0, 0, in, other});
+    EXPECT_EQ(ui.Only().text, "入力／出力ファイル名は別にしてください") << other;
+    ui = Execute({0, 0, 0, other, in});
+    EXPECT_EQ(ui.Only().title, "ファイル名エラー") << other;
+  }
+  EXPECT_EQ(ReadFile(in), kGood);
+}
+
+TEST_F(RequestFilesTest, ReportsTheConvertedCount) {
+  FakeUi ui = Execute({0, 0, 0, in, out});
+  const Message& m = ui.Only();
+  EXPECT_EQ(m.text, "1データが正常に変換されましました");
+  EXPECT_EQ(m.title, "コンバート結果");
+  EXPECT_EQ(m.flags, 0);
+  EXPECT_FALSE(m.beep);
+  EXPECT_EQ(m.outcome, Outcome::kConverted);
+  EXPECT_EQ(g_nRecordCount, 1);
+  EXPECT_EQ(ReadFile(in), kGood);
+}
+
+TEST_F(RequestFilesTest, MalformedRecordNamesTheLastGoodAndTheBadRecord) {
+  std::string record = Sjis(R"(" "," ","a",97/03/15,10:00:00,11:00:00,"0")");
+  WriteFile(in, testing::InputHeaders(ScheduleZaurusToOrganizer) +
+                    CrLf({record, record, record, record, record, "broken"}));
+  FakeUi ui = Execute({0, 0, 0, in, out});
+    const Message& m = ui.Only();
+  EXPECT_EQ(m.text,
+            "5行までのデータは正常に変換されましました。6行のデータの内容にカンマが入って"
+            "いるか、壊れています。以後のデータは変換しません。");
+  EXPECT_EQ(m.title, "データーエラー");
+  EXPECT_EQ(m.flags, 48);
+  EXPECT_TRUE(m.beep);
+}
+
+TEST_F(RequestFilesTest, HeaderMismatchEmptiesAndFocusesTheInputField) {
+  WriteFile(in, "not a header\r\n");
+  FakeUi ui;
+  ui.link_soft = 0;
+  ui.data_type = 0;
+  ui.fields = {0, in, out, 1};
+  g_nRecordCount = 42;
+  OnExecute(ui, FixedDate);
+  const Message& m = ui.Only();
+  EXPECT_EQ(m.text, "項目フィールド異常です。データが違うか、項目フィールドが壊れています。");
+  EXPECT_EQ(m.title, "入力ファイルエラー");
+  EXPECT_EQ(m.flags, 48);
+  EXPECT_TRUE(m.beep);
+  EXPECT_EQ(ui.fields.m_strInputPath, "");
+  EXPECT_EQ(ui.fields.m_strOutputPath, out);
+  EXPECT_EQ(ui.fields.m_nMode, 0);
+  EXPECT_EQ(ui.fields.m_bPI3000, 1);
+  EXPECT_EQ(ui.focus_moves, 1);
+  EXPECT_EQ(g_nRecordCount, 42);
+  EXPECT_EQ(ReadFile(out), "");
+}
+
+TEST_F(RequestFilesTest, ZdtranActionListsAreNotSupportedAfterTheTestOpens) {
+  for (int mode : {0, 1}) {
+    g_nRecordCount = 9;
+    FakeUi ui = Execute({1, 2, mode, in, out});
+    const Message& m = ui.Only();
+    EXPECT_EQ(m.text, "このVer.1.5ではZDTRAN形式はサポートしていません。");
+    EXPECT_EQ(m.title, "インフォメーション");
+    EXPECT_EQ(m.flags, 48);
+    EXPECT_TRUE(m.beep);
+    EXPECT_EQ(g_nRecordCount, 9);
+  }
+  FakeUi missing = Execute({1, 2, 0, dir / "missing.csv", out});
+  EXPECT_EQ(missing.Only().title, "入力ファイルエラー");
+}
+
+TEST_F(RequestFilesTest, FailureInsideTheConverterNamesFileAndReason) {
+  FakeUi ui = Execute({0, 0, 0, in, "/dev/full"});
+    const Message& m = ui.Only();
+  EXPECT_EQ(m.outcome, Outcome::kFileFailure);
+  EXPECT_EQ(m.title, "ファイルエラー");
+  EXPECT_EQ(m.flags, 48);
+  EXPECT_TRUE(m.beep);
+  EXPECT_EQ(m.text.rfind("/dev/full", 0), 0u) << m.text;
+  EXPECT_NE(m.text.find("No space left on device"), std::string::npos) << m.text;
+  EXPECT_EQ(ReadFile(in), kGood);
+}
+
+TEST(FindConverterTest, EveryRowOfTheTable) {
+  const struct {
+    int link, mode, type;
+    const char* name;
+  } cases[] = {
+      {0, 0, 0, "ScheduleZaurusToOrganizer"},   {0, 0, 1, "AnniversaryZaurusToOrganizer"},
+      {0, 0, 2, "ToDoZaurusToOrganizer"},       {0, 1, 0, "ScheduleOrganizerToZaurus"},
+      {0, 1, 1, "AnniversaryOrganizerToZaurus"}, {0, 1, 2, "ToDoOrganizerToZaurus"},
+      {1, 0, 0, "ScheduleZdtranToOrganizer"},   {1, 1, 0, "ScheduleOrganizerToZdtran"},
+      // Any link or mode other than 0 counts as 1.
+      {5, 0, 0, "ScheduleZdtranToOrganizer"},   {0, 7, 0, "ScheduleOrganizerToZaurus"},
+      {1, 0, 2, nullptr},                       {1, 1, 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    const Converter* found = FindConverter(c.link, c.mode, c.type);
+    if (c.name == nullptr) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      ASSERT_NE(found, nullptr) << c.name;
+      EXPECT_STREQ(found->name, c.name);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace miravel

@@ -1,0 +1,97 @@
+#include "tests/test_util.h"
+
+#include <iconv.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace miravel::testing {
+namespace {
+
+std::string Iconv(std::string_view in, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
+  std::string out(in.size() * 4 + 16, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t src_left = in.size();
+  char* dst = out.data();
+  size_t dst_left = out.size();
+  size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) throw std::runtime_error("iconv: bad text");
+  out.resize(out.size() - dst_left);
+  return out;
+}
+
+}  // namespace
+
+std::string Sjis(std::string_view utf8) { return Iconv(utf8, "CP932", "UTF-8"); }
+std::string Utf8(std::string_view sjis) { return Iconv(sjis, "UTF-8", "CP932"); }
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TempDir::TempDir() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "miravel-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Run RunConverter(const Converter& converter, std::string_view input,
+                 const ConvertOptions& options) {
+  TempDir dir;
+  WriteFile(dir / "in.csv", input);
+  Run run{0, {}, -7};
+  run.result = Convert(converter, dir / "in.csv", dir / "out.csv", options, run.records);
+  run.output = ReadFile(dir / "out.csv");
+  return run;
+}
+
+namespace {
+std::string Headers(const Format& format) {
+  std::string out;
+  for (std::size_t i = 0; i < format.header_count; ++i) {
+    out += std::string(format.header[i]) + "\r\n";
+  }
+  return out;
+}
+}  // namespace
+
+std::string InputHeaders(const Converter& converter) { return Headers(*converter.input); }
+std::string OutputHeaders(const Converter& converter) { return Headers(*converter.output); }
+
+std::string ConvertRecord(const Converter& converter, std::string_view utf8_record,
+                          const ConvertOptions& options) {
+  Run run = RunConverter(converter, InputHeaders(converter) + Sjis(utf8_record), options);
+  std::string headers = OutputHeaders(converter);
+  if (run.result != 0 || run.records != 1 || run.output.rfind(headers, 0) != 0 ||
+      run.output.size() < headers.size() + 2 ||
+      run.output.compare(run.output.size() - 2, 2, "\r\n") != 0) {
+    return "<conversion failed: " + std::to_string(run.result) + ">";
+  }
+  return Utf8(run.output.substr(headers.size(), run.output.size() - headers.size() - 2));
+}
+
+}  // namespace miravel::testing

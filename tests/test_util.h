@@ -1,0 +1,63 @@
+// Helpers shared by the tests: a temporary folder, whole-file reads and
+// writes, and Shift-JIS text made from UTF-8 by the system's iconv, so the
+// tests do not trust the code they test for their expected bytes.
+#ifndef MIRAVEL_TESTS_TEST_UTIL_H_
+#define MIRAVEL_TESTS_TEST_UTIL_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/converter.h"
+
+namespace miravel::testing {
+
+// Shift-JIS (CP932) bytes of a UTF-8 text, and back.
+std::string Sjis(std::string_view utf8);
+std::string Utf8(std::string_view sjis);
+
+// Joins lines with CR LF after each one.
+std::string CrLf(const std::vector<std::string>& lines);
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+// A fresh folder, removed with everything in it when the object ends.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Run {
+  int result;
+  std::string output;
+  std::int64_t records;
+};
+
+// Runs a converter on the given input bytes, in a temporary folder.
+Run RunConverter(const Converter& converter, std::string_view input,
+                 const ConvertOptions& options = {});
+
+// The input format's header line(s), each with CR LF.
+std::string InputHeaders(const Converter& converter);
+std::string OutputHeaders(const Converter& converter);
+
+// Converts one record given as UTF-8 (the line end left to the caller)
+// and returns the output record as UTF-8 without its CR LF.
+std::string ConvertRecord(const Converter& converter, std::string_view utf8_record,
+                          const ConvertOptions& options = {});
+
+}  // namespace miravel::testing
+
+#endif  // MIRAVEL_TESTS_TEST_UTIL_H_
