@@ -84,7 +84,7 @@ std::string OutputHeaders(const Converter& converter) { return Headers(*converte
 
 std::string ConvertRecord(const Converter& converter, std::string_view utf8_record,
                           const ConvertOptions& options) {
-  Run run = RunConverter(converter, InputHeaders(converter) + Sjis(utf8_record), options);
+  Run run = RunConverter(converter, InputHeaders(converter) + Sjis(utf8_record) + "\r\n", options);
   std::string headers = OutputHeaders(converter);
   if (run.result != 0 || run.records != 1 || run.output.rfind(headers, 0) != 0 ||
       run.output.size() < headers.size() + 2 ||

@@ -53,8 +53,8 @@ Run RunConverter(const Converter& converter, std::string_view input,
 std::string InputHeaders(const Converter& converter);
 std::string OutputHeaders(const Converter& converter);
 
-// Converts one record given as UTF-8 (the line end left to the caller)
-// and returns the output record as UTF-8 without its CR LF.
+// Converts one record given as UTF-8, on a line that ends with CR LF, and
+// returns the output record as UTF-8 without its CR LF.
 std::string ConvertRecord(const Converter& converter, std::string_view utf8_record,
                           const ConvertOptions& options = {});
 
