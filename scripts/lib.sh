@@ -20,7 +20,10 @@ need_packages() {
     "${missing[@]}"
 }
 
-BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  qt6-base-dev)
+# What the dialog needs to show its Japanese texts and to run without a screen.
+APP_PACKAGES=(fonts-ipafont-gothic libgl-dev)
 
 # build DIR [cmake options...]
 build() {

@@ -1,0 +1,13 @@
+#include "app/convert_app.h"
+
+#include "app/convert_dlg.h"
+
+namespace miravel {
+
+bool CConvertApp::InitInstance() {
+  CConvertDlg dialog;
+  dialog.exec();
+  return false;
+}
+
+}  // namespace miravel

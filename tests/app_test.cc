@@ -1,0 +1,382 @@
+// The real dialog, driven as a user drives it, on Qt's offscreen platform.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRawFont>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include "app/about_dlg.h"
+#include "app/convert_dlg.h"
+#include "app/dialog_units.h"
+#include "app/file_chooser.h"
+#include "tests/test_util.h"
+#include "ui_about_dlg.h"
+#include "ui_convert_dlg.h"
+
+namespace miravel {
+namespace {
+
+struct Shown {
+  QString text, title;
+  int flags;
+  bool beeped;  // a beep came just before this message
+};
+
+class RecordingSink : public MessageSink {
+ public:
+  void Beep() override { beep_pending = true; }
+  void Show(QWidget* owner, const QString& text, const QString& title, int flags) override {
+    QVERIFY(owner != nullptr);
+    shown.push_back({text, title, flags, beep_pending});
+    beep_pending = false;
+  }
+  std::vector<Shown> shown;
+  bool beep_pending = false;
+};
+
+class AnsweringChooser : public FileChooser {
+ public:
+  std::optional<QString> OpenFile(QWidget*) override {
+    ++asked;
+    return answer;
+  }
+  std::optional<QString> SaveFile(QWidget*) override {
+    ++asked;
+    return answer;
+  }
+  std::optional<QString> answer;
+  int asked = 0;
+};
+
+void TypeText(QWidget* w, const QString& text) {
+  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), {});
+}
+
+}  // namespace
+
+class DialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  RecordingSink sink_;
+  AnsweringChooser chooser_;
+  std::unique_ptr<CConvertDlg> dlg_;
+  std::unique_ptr<testing::TempDir> dir_;
+
+  Ui::ConvertDlg& ui() { return dlg_->ui(); }
+
+  // Sets the controls as a user would, then clicks 実行.
+  const Shown& Execute(int link, int type, int mode, const QString& in, const QString& out) {
+    ui().linkSoftList->setCurrentIndex(link);
+    ui().dataTypeList->setCurrentIndex(type);
+    if (mode == 0) QTest::mouseClick(ui().toOrganizerButton, Qt::LeftButton);
+    if (mode == 1) QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
+    ui().inputPathEdit->setText(in);
+    ui().outputPathEdit->setText(out);
+    std::size_t before = sink_.shown.size();
+    QTest::mouseClick(ui().executeButton, Qt::LeftButton);
+    [&] { QCOMPARE(sink_.shown.size(), before + 1); }();
+    return sink_.shown.back();
+  }
+
+  QString Path(const char* name) { return QString::fromStdString(*dir_ / name); }
+
+  void WriteZaurusSchedule(const QString& path) {
+    testing::WriteFile(path.toStdString(),
+                       testing::Sjis("\"S\",\"アラーム\",\"スケジュール内容\",\"予定日\",\"開始時間\","
+                                     "\"終了時間\",\"アラーム時間\"\r\n"
+                                     "\" \",\" \",\"会議\",97/03/15,10:00:00,11:00:00,\"0\"\r\n"));
+  }
+
+ private slots:
+  void init() {
+    sink_ = {};
+    chooser_ = {};
+    dir_ = std::make_unique<testing::TempDir>();
+    dlg_ = std::make_unique<CConvertDlg>(&sink_, &chooser_);
+    dlg_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg_.get()));
+  }
+
+  void cleanup() { dlg_.reset(); }
+
+  void startsWithNothingChosen() {
+    QCOMPARE(dlg_->windowTitle(), QStringLiteral("Miravel"));
+    QVERIFY(!(dlg_->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(dlg_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(ui().linkSoftList->currentIndex(), -1);
+    QCOMPARE(ui().dataTypeList->currentIndex(), -1);
+    QStringList links, types;
+    for (int i = 0; i < ui().linkSoftList->count(); ++i) links << ui().linkSoftList->itemText(i);
+    for (int i = 0; i < ui().dataTypeList->count(); ++i) types << ui().dataTypeList->itemText(i);
+    QCOMPARE(links, QStringList({"ｵﾌｨｽﾃﾞforｻﾞｳﾙｽVer.2.0", "ZDTARN"}));
+    QCOMPARE(types, QStringList({"スケージュール・カレンダー", "記念日", "アクションリスト・ToDo"}));
+    QVERIFY(!ui().linkSoftList->isEditable());
+    QVERIFY(!ui().toOrganizerButton->isChecked());
+    QVERIFY(!ui().toZaurusButton->isChecked());
+    QVERIFY(ui().inputPathEdit->text().isEmpty());
+    QVERIFY(ui().outputPathEdit->text().isEmpty());
+    QVERIFY(!ui().pi3000Check->isChecked());
+    QCOMPARE(dlg_->focusWidget(), ui().linkSoftList);
+    QCOMPARE(dlg_->m_nMode, -1);
+  }
+
+  void tabOrderFollowsTheTemplate() {
+    QList<QWidget*> expected = {ui().linkSoftList,     ui().dataTypeList,      ui().pi3000Check,
+                                ui().toOrganizerButton, ui().toZaurusButton,   ui().inputPathEdit,
+                                ui().outputPathEdit,    ui().executeButton,     ui().exitButton,
+                                ui().helpButton,        ui().browseInputButton, ui().browseOutputButton};
+    QWidget* w = ui().linkSoftList;
+    for (int i = 1; i < expected.size(); ++i) {
+      w = w->nextInFocusChain();
+      while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
+      QCOMPARE(w, expected[i]);
+    }
+  }
+
+  void controlsSitWhereTheTemplatePutsThem() {
+    QSize base = BaseUnits(dlg_->font());
+    QCOMPARE(dlg_->size(), ToPixels({0, 0, 187, 137}, base).size());
+    QCOMPARE(ui().executeButton->geometry(), ToPixels({145, 41, 36, 14}, base));
+    QCOMPARE(ui().inputPathEdit->geometry(), ToPixels({21, 94, 118, 14}, base));
+    QCOMPARE(ui().linkSoftList->x(), ToPixels({36, 7, 103, 37}, base).x());
+    // The frame lies behind the mode buttons, so clicks reach them.
+    QCOMPARE(dlg_->childAt(ui().toZaurusButton->geometry().center()), ui().toZaurusButton);
+  }
+
+  void everyTextHasGlyphsInTheDialogFont() {
+    QRawFont raw = QRawFont::fromFont(dlg_->font(), QFontDatabase::Japanese);
+    QVERIFY(raw.isValid());
+    QStringList texts;
+    for (QWidget* w : dlg_->findChildren<QWidget*>()) {
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text().remove('&');
+      if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+      if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
+      if (auto* c = qobject_cast<QComboBox*>(w)) {
+        for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+      }
+    }
+    texts << QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Miravel) (&A)...リンクソフト名が未入力です");
+    for (const QString& text : texts) {
+      for (QChar c : text) {
+        QVERIFY2(raw.supportsCharacter(c), qPrintable(QStringLiteral("no glyph for ") + c + " in " + text));
+      }
+    }
+  }
+
+  void modeButtonsStayOneOn() {
+    QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
+    QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
+    QVERIFY(ui().toZaurusButton->isChecked());
+    QTest::mouseClick(ui().toOrganizerButton, Qt::LeftButton);
+    QVERIFY(ui().toOrganizerButton->isChecked());
+    QVERIFY(!ui().toZaurusButton->isChecked());
+  }
+
+  void executeReportsEachCheck_data() {
+    QTest::addColumn<int>("link");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << -1 << -1 << -1 << "" << "" << "リンクソフト名が未入力です";
+    QTest::newRow("no type") << 0 << -1 << -1 << "" << "" << "データタイプが未入力です";
+    QTest::newRow("zdtran anniversary") << 1 << 1 << -1 << "" << ""
+                                        << "ZDTRANでは記念日データ変換できません。";
+    QTest::newRow("no mode") << 0 << 0 << -1 << "a" << "b" << "変換モードが未入力です";
+    QTest::newRow("no input") << 0 << 0 << 1 << "" << "" << "入力ファイル名が未入力です";
+    QTest::newRow("no output") << 0 << 2 << 0 << "a" << "" << "出力ファイル名が未入力です";
+    QTest::newRow("same") << 0 << 0 << 0 << "a.csv" << "a.csv"
+                          << "入力／出力ファイル名は別にしてください";
+  }
+
+  void executeReportsEachCheck() {
+    QFETCH(int, link);
+    QFETCH(int, type);
+    QFETCH(int, mode);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QFETCH(QString, text);
+    Shown m = Execute(link, type, mode, in, out);
+    QCOMPARE(m.text, text);
+    QCOMPARE(m.flags, 48);
+    QVERIFY(m.beeped);
+    QVERIFY(dlg_->isVisible());
+  }
+
+  void executeConvertsAndReportsTheCount() {
+    WriteZaurusSchedule(Path("in.csv"));
+    Shown m = Execute(0, 0, 0, Path("in.csv"), Path("out.csv"));
+    QCOMPARE(m.text, QStringLiteral("1データが正常に変換されましました"));
+    QCOMPARE(m.title, QStringLiteral("コンバート結果"));
+    QCOMPARE(m.flags, 0);
+    QVERIFY(!m.beeped);
+    QVERIFY(testing::ReadFile(Path("out.csv").toStdString()).find(testing::Sjis("会議")) !=
+            std::string::npos);
+  }
+
+  void headerMismatchEmptiesAndFocusesTheInput() {
+    testing::WriteFile(Path("in.csv").toStdString(), "not a header\r\n");
+    QTest::mouseClick(ui().pi3000Check, Qt::LeftButton, {}, QPoint(4, ui().pi3000Check->height() / 2));
+    Shown m = Execute(0, 0, 1, Path("in.csv"), Path("out.csv"));
+    QCOMPARE(m.title, QStringLiteral("入力ファイルエラー"));
+    QVERIFY(m.beeped);
+    QCOMPARE(ui().inputPathEdit->text(), QString());
+    QCOMPARE(dlg_->focusWidget(), ui().inputPathEdit);
+    QCOMPARE(ui().outputPathEdit->text(), Path("out.csv"));
+    QVERIFY(ui().toZaurusButton->isChecked());
+    QVERIFY(ui().pi3000Check->isChecked());
+    QCOMPARE(ui().linkSoftList->currentIndex(), 0);
+    QCOMPARE(ui().dataTypeList->currentIndex(), 0);
+  }
+
+  void inputOpenFailureHasNoIcon() {
+    Shown m = Execute(0, 0, 0, Path("missing.csv"), Path("out.csv"));
+    QCOMPARE(m.text, Path("missing.csv") + "は存在しません。もしくは壊れています。");
+    QCOMPARE(m.flags, 0);
+    QVERIFY(m.beeped);
+    QVERIFY(!QFile::exists(Path("out.csv")));
+  }
+
+  void typingReachesTheFields() {
+    ui().inputPathEdit->setFocus();
+    TypeText(ui().inputPathEdit, QStringLiteral("予定.csv"));
+    QCOMPARE(dlg_->m_strInputPath, QStringLiteral("予定.csv"));
+    QCOMPARE(ui().inputPathEdit->cursorPosition(), 6);
+    ui().outputPathEdit->setFocus();
+    TypeText(ui().outputPathEdit, QStringLiteral("out"));
+    QCOMPARE(dlg_->m_strOutputPath, QStringLiteral("out"));
+  }
+
+  void enterInAFieldRunsExecute() {
+    ui().inputPathEdit->setFocus();
+    QTest::keyClick(ui().inputPathEdit, Qt::Key_Return);
+    QCOMPARE(sink_.shown.size(), std::size_t{1});
+    QCOMPARE(sink_.shown.back().text, QStringLiteral("リンクソフト名が未入力です"));
+    QVERIFY(dlg_->isVisible());
+  }
+
+  void escapeAndExitEndTheDialog() {
+    QTest::keyClick(dlg_.get(), Qt::Key_Escape);
+    QVERIFY(!dlg_->isVisible());
+    QCOMPARE(dlg_->result(), int(QDialog::Rejected));
+    dlg_->show();
+    QTest::mouseClick(ui().exitButton, Qt::LeftButton);
+    QVERIFY(!dlg_->isVisible());
+    QVERIFY(sink_.shown.empty());
+  }
+
+  void browseFillsAFieldAndCancelLeavesIt() {
+    ui().inputPathEdit->setText(QStringLiteral("typed"));
+    chooser_.answer = std::nullopt;
+    QTest::mouseClick(ui().browseInputButton, Qt::LeftButton);
+    QCOMPARE(ui().inputPathEdit->text(), QStringLiteral("typed"));
+    chooser_.answer = Path("chosen.csv");
+    QTest::mouseClick(ui().browseOutputButton, Qt::LeftButton);
+    QCOMPARE(ui().outputPathEdit->text(), Path("chosen.csv"));
+    QCOMPARE(dlg_->m_strOutputPath, Path("chosen.csv"));
+    QCOMPARE(ui().inputPathEdit->text(), QStringLiteral("typed"));
+    QTest::mouseClick(ui().browseInputButton, Qt::LeftButton);
+    QCOMPARE(ui().inputPathEdit->text(), Path("chosen.csv"));
+    QCOMPARE(chooser_.asked, 3);
+    QVERIFY(!QFile::exists(Path("chosen.csv")));  // browsing creates nothing
+  }
+
+  void fileFiltersOfferBothChoices() {
+    QStringList filters = FileFilters();
+    QCOMPARE(filters.size(), 2);
+    QVERIFY(filters[0].startsWith(QStringLiteral("CSV,TXTﾌｧｲﾙ(*.CSV,*.TXT) (")));
+    QVERIFY(filters[0].contains(QStringLiteral("*.csv")));
+    QVERIFY(filters[1].startsWith(QStringLiteral("全部(*.*) (")));
+  }
+
+  void droppingAFileFillsItsField() {
+    WriteZaurusSchedule(Path("dropped.csv"));
+    auto drop = [&](QWidget* target, QMimeData* data) {
+      QPoint at = target->rect().center();
+      QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+      QApplication::sendEvent(target, &enter);
+      QDropEvent dropped(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, {});
+      QApplication::sendEvent(target, &dropped);
+    };
+    QMimeData file, text, two;
+    file.setUrls({QUrl::fromLocalFile(Path("dropped.csv"))});
+    text.setText(QStringLiteral("some text"));
+    two.setUrls({QUrl::fromLocalFile(Path("a")), QUrl::fromLocalFile(Path("b"))});
+    drop(ui().outputPathEdit, &file);
+    QCOMPARE(ui().outputPathEdit->text(), Path("dropped.csv"));
+    QCOMPARE(dlg_->m_strOutputPath, Path("dropped.csv"));
+    drop(ui().inputPathEdit, &text);
+    drop(ui().inputPathEdit, &two);
+    QCOMPARE(ui().inputPathEdit->text(), QString());
+    // On the row's label, through the dialog.
+    QPoint on_label = ui().inputLabel->geometry().center();
+    QDragEnterEvent enter(on_label, Qt::CopyAction, &file, Qt::LeftButton, {});
+    QApplication::sendEvent(dlg_.get(), &enter);
+    QDropEvent dropped(QPointF(on_label), Qt::CopyAction, &file, Qt::LeftButton, {});
+    QApplication::sendEvent(dlg_.get(), &dropped);
+    QCOMPARE(ui().inputPathEdit->text(), Path("dropped.csv"));
+  }
+
+  void aboutBoxFromItsMenuEntry() {
+    auto* action = dlg_->findChild<QAction*>(QStringLiteral("aboutAction"));
+    QVERIFY(action != nullptr);
+    QCOMPARE(action->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Miravel) (&A)..."));
+    QCOMPARE(dlg_->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QString title, version;
+    bool has_icon = false;
+    QTimer::singleShot(0, [&] {
+      auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+      if (about == nullptr) return;
+      title = about->windowTitle();
+      version = about->ui().versionLabel->text();
+      has_icon = !about->ui().iconLabel->pixmap().isNull();
+      QTest::mouseClick(about->ui().okButton, Qt::LeftButton);
+    });
+    // Whatever happens above, no modal box is left open.
+    QTimer::singleShot(5000, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    action->trigger();
+    QCOMPARE(title, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 Miravel"));
+    QCOMPARE(version, QStringLiteral("Miravel Version 1.5"));
+    QVERIFY(has_icon);
+    QVERIFY(dlg_->isVisible());
+  }
+
+  void helpOpensTheBundledPageAndClosesWithTheDialog() {
+    QCOMPARE(ui().helpButton->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    dlg_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg_.get()));
+    QTest::keyClick(dlg_->focusWidget(), Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(dlg_->help_window() != nullptr);  // a mnemonic clicks after a short animation
+    QPointer<HelpWindow> help = dlg_->help_window();
+    QVERIFY(help != nullptr);
+    QVERIFY(help->isVisible());
+    QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("項目フィールド異常です")));
+    QTest::mouseClick(ui().exitButton, Qt::LeftButton);
+    QTRY_VERIFY(help == nullptr || !help->isVisible());
+  }
+
+  void minimisedIconIsCentred() {
+    QCOMPARE(IconOrigin({100, 80}, {32, 32}), QPoint(34, 24));
+    QCOMPARE(IconOrigin({33, 33}, {32, 32}), QPoint(1, 1));
+    QVERIFY(!dlg_->windowIcon().pixmap(32, 32).isNull());
+    QVERIFY(!dlg_->m_hIcon.pixmap(16, 16).isNull());
+  }
+};
+
+}  // namespace miravel
+
+QTEST_MAIN(miravel::DialogTest)
+#include "app_test.moc"
