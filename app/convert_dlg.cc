@@ -154,7 +154,7 @@ void CConvertDlg::OnChangeOutputPath() {
 
 void CConvertDlg::OnExecute() {
   DialogRequestUi ui(*this, *sink_);
-  miravel::OnExecute(ui, run_date_);
+  miravel::OnExecute(ui, {run_date_});
 }
 
 void CConvertDlg::OnBrowseInput() {

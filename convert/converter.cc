@@ -14,6 +14,18 @@ int Finish(OutputFile& output, InputFile& input, int result) {
   return result;
 }
 
+// The header test of every header line of `format`, in order; a line is
+// read only once the one before it has passed.
+bool ReadHeaders(LineReader& reader, const Format& format) {
+  Line line;
+  for (std::size_t i = 0; i < format.header_count; ++i) {
+    if (!reader.Next(&line) || line.too_long || !HeaderMatches(line.text, format.header[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool HeaderMatches(std::string_view line, std::string_view header) {
@@ -27,18 +39,16 @@ bool HeaderMatches(std::string_view line, std::string_view header) {
 int Convert(const Converter& converter, const std::string& input_path,
             const std::string& output_path, const ConvertOptions& options,
             std::int64_t& record_count) {
-  // Declared in this order so that the output closes first on any way out.
+  // Opened in this order so that the output closes first on any way out.
   InputFile input(input_path);
   OutputFile output(output_path);
-  LineReader reader(input);
-  Line line;
+  return Convert(converter, input, output, options, record_count);
+}
 
-  for (std::size_t i = 0; i < converter.input->header_count; ++i) {
-    if (!reader.Next(&line) || line.too_long ||
-        !HeaderMatches(line.text, converter.input->header[i])) {
-      return Finish(output, input, kHeaderMismatch);
-    }
-  }
+int Convert(const Converter& converter, InputFile& input, OutputFile& output,
+            const ConvertOptions& options, std::int64_t& record_count) {
+  LineReader reader(input);
+  if (!ReadHeaders(reader, *converter.input)) return Finish(output, input, kHeaderMismatch);
   record_count = 0;
   for (std::size_t i = 0; i < converter.output->header_count; ++i) {
     output.WriteLine(converter.output->header[i]);
@@ -50,6 +60,7 @@ int Convert(const Converter& converter, const std::string& input_path,
 
   const int commas = converter.input->record_commas;
   Record record;
+  Line line;
   while (reader.Next(&line)) {
     if (line.too_long || !record.Split(line.text, commas)) {
       return Finish(output, input, kMalformedRecord);
@@ -61,6 +72,30 @@ int Convert(const Converter& converter, const std::string& input_path,
     ++record_count;
   }
   return Finish(output, input, kConverted);
+}
+
+CheckSummary CheckRecords(const Converter& converter, InputFile& input,
+                          const std::function<void(const Problem&)>& report) {
+  LineReader reader(input);
+  CheckSummary summary;
+  if (!ReadHeaders(reader, *converter.input)) {
+    input.Close();
+    summary.result = kHeaderMismatch;
+    return summary;
+  }
+  const int commas = converter.input->record_commas;
+  Record record;
+  Line line;
+  while (reader.Next(&line)) {
+    ++summary.records;
+    if (!line.too_long && record.Split(line.text, commas)) continue;
+    ++summary.malformed;
+    summary.result = kMalformedRecord;
+    report({reader.line_number(), summary.records, commas,
+            line.too_long ? -1 : CommaCount(line.text), line.text});
+  }
+  input.Close();
+  return summary;
 }
 
 }  // namespace miravel

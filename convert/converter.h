@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "convert/fields.h"
+#include "convert/file.h"
 #include "convert/formats.h"
 #include "convert/line_builder.h"
 #include "convert/stamp.h"
@@ -59,6 +60,30 @@ bool HeaderMatches(std::string_view line, std::string_view header);
 int Convert(const Converter& converter, const std::string& input_path,
             const std::string& output_path, const ConvertOptions& options,
             std::int64_t& record_count);
+// The same on files already open; both are closed, the output first.
+int Convert(const Converter& converter, InputFile& input, OutputFile& output,
+            const ConvertOptions& options, std::int64_t& record_count);
+
+// A malformed record, as a check of the input finds it.
+struct Problem {
+  std::uint64_t line;    // physical line, from 1
+  std::int64_t record;   // record number, from 1 after the header line(s)
+  int expected_commas;
+  int found_commas;      // -1: the line is longer than the longest line read
+  std::string_view text; // the line as read
+};
+
+struct CheckSummary {
+  int result = kConverted;  // or kHeaderMismatch, or kMalformedRecord when any is
+  std::int64_t records = 0;
+  std::int64_t malformed = 0;
+};
+
+// Reads the input through the same header test and record test as Convert,
+// writes nothing, and reports every malformed record instead of stopping
+// at the first. Closes the input.
+CheckSummary CheckRecords(const Converter& converter, InputFile& input,
+                          const std::function<void(const Problem&)>& report);
 
 }  // namespace miravel
 

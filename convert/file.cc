@@ -60,8 +60,11 @@ std::string FileError::reason() const { return std::strerror(error_number_); }
 InputFile::InputFile(std::string path)
     : path_(std::move(path)), fd_(OpenOrThrow(path_, O_RDONLY)) {}
 
+InputFile::InputFile(StandardStream, std::string name)
+    : path_(std::move(name)), fd_(0), owned_(false) {}
+
 InputFile::~InputFile() {
-  if (fd_ >= 0) CloseFd(fd_);
+  if (fd_ >= 0 && owned_) CloseFd(fd_);
 }
 
 std::size_t InputFile::Read(char* buffer, std::size_t n) {
@@ -74,7 +77,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t n) {
 
 void InputFile::Close() {
   int fd = std::exchange(fd_, -1);
-  if (fd >= 0) {
+  if (fd >= 0 && owned_) {
     if (int error = CloseFd(fd)) throw FileError(FileError::Op::kClose, path_, error);
   }
 }
@@ -85,8 +88,15 @@ OutputFile::OutputFile(std::string path)
       buffer_(new char[kOutputBuffer]),
       capacity_(kOutputBuffer) {}
 
+OutputFile::OutputFile(StandardStream, std::string name)
+    : path_(std::move(name)),
+      fd_(1),
+      owned_(false),
+      buffer_(new char[kOutputBuffer]),
+      capacity_(kOutputBuffer) {}
+
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) CloseFd(fd_);
+  if (fd_ >= 0 && owned_) CloseFd(fd_);
 }
 
 void OutputFile::WriteLineSlow(std::string_view text) {
@@ -128,7 +138,28 @@ void OutputFile::Close() {
   if (fd_ < 0) return;
   Flush();
   int fd = std::exchange(fd_, -1);
+  if (!owned_) return;
   if (int error = CloseFd(fd)) throw FileError(FileError::Op::kClose, path_, error);
+}
+
+std::unique_ptr<InputFile> FileSystem::OpenInput(const std::string& name) {
+  return std::make_unique<InputFile>(name);
+}
+
+std::unique_ptr<OutputFile> FileSystem::OpenOutput(const std::string& name) {
+  return std::make_unique<OutputFile>(name);
+}
+
+bool FileSystem::SameFile(const std::string& input, const std::string& output) {
+  if (input == output) return true;
+  struct stat si, so;
+  return ::stat(input.c_str(), &si) == 0 && ::stat(output.c_str(), &so) == 0 &&
+         si.st_dev == so.st_dev && si.st_ino == so.st_ino;
+}
+
+FileSystem& DefaultFileSystem() {
+  static FileSystem files;
+  return files;
 }
 
 }  // namespace miravel

@@ -32,10 +32,15 @@ class FileError : public std::runtime_error {
   int error_number_;
 };
 
+// Names standard input or standard output instead of a path.
+struct StandardStream {};
+
 // A file open for reading. A folder is not a file: opening one fails.
 class InputFile {
  public:
   explicit InputFile(std::string path);
+  // Standard input, shown to the user as `name`; left open at the end.
+  InputFile(StandardStream, std::string name);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
@@ -48,6 +53,7 @@ class InputFile {
  private:
   std::string path_;
   int fd_ = -1;
+  bool owned_ = true;
 };
 
 // A file created, or emptied, for writing, written through a buffer.
@@ -55,6 +61,8 @@ class InputFile {
 class OutputFile {
  public:
   explicit OutputFile(std::string path);
+  // Standard output, shown to the user as `name`; flushed, left open.
+  OutputFile(StandardStream, std::string name);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   // Closes without reporting: only a way out that already carries a
@@ -99,10 +107,27 @@ class OutputFile {
 
   std::string path_;
   int fd_ = -1;
+  bool owned_ = true;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
+
+// How the names of files become open files. The conversion request opens
+// every file through one, so a front end can give names of its own a
+// meaning (the command line's "-") and tests can stand in for the disk.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual std::unique_ptr<InputFile> OpenInput(const std::string& name);
+  virtual std::unique_ptr<OutputFile> OpenOutput(const std::string& name);
+  // The two names are one text, or lead to one existing file (through a
+  // relative path, a symbolic or a hard link): writing the output would
+  // change the input.
+  virtual bool SameFile(const std::string& input, const std::string& output);
+};
+
+FileSystem& DefaultFileSystem();
 
 }  // namespace miravel
 

@@ -61,6 +61,16 @@ Message NotSupported() {
               Outcome::kNotSupported);
 }
 
+Message Checked(std::int64_t records, std::int64_t malformed) {
+  if (malformed == 0) {
+    return {std::to_string(records) + "データはすべて正常です", "チェック結果", kFlagsNone,
+            false, Outcome::kConverted};
+  }
+  return Warn(std::to_string(records) + "データのうち" + std::to_string(malformed) +
+                  "データの内容にカンマが入っているか、壊れています。",
+              "チェック結果", Outcome::kMalformedRecord);
+}
+
 Message FileFailure(const FileError& error) {
   const char* what = "の読み込み中にエラーが発生しました";
   switch (error.op()) {

@@ -25,6 +25,9 @@ Message Converted(std::int64_t records);
 Message HeaderMismatch();
 Message MalformedRecord(std::int64_t records);
 Message NotSupported();
+// The summary of a check of the input: how many records were read and
+// how many of them are malformed.
+Message Checked(std::int64_t records, std::int64_t malformed);
 // A read or write failure inside a converter.
 Message FileFailure(const FileError& error);
 

@@ -1,7 +1,5 @@
 #include "request/request.h"
 
-#include <sys/stat.h>
-
 #include <ctime>
 #include <optional>
 
@@ -18,26 +16,38 @@ std::int64_t g_nRecordCount = 0;
 
 namespace {
 
-// Two texts that name one existing file (a relative and an absolute form,
-// a symbolic or a hard link): converting would empty the input.
-bool SameExistingFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
+enum class Checks { kAll, kInputOnly };
 
-std::optional<Message> FailedCheck(const DialogFields& f) {
+std::optional<Message> FailedCheck(const DialogFields& f, Checks checks, FileSystem& files) {
   if (g_nLinkSoft < 0) return messages::NoLinkSoft();
   if (g_nDataType < 0) return messages::NoDataType();
   if (g_nDataType == 1 && g_nLinkSoft == 1) return messages::ZdtranAnniversary();
   if (f.m_nMode < 0) return messages::NoMode();
   if (f.m_strInputPath.empty()) return messages::NoInputPath();
+  if (checks == Checks::kInputOnly) return std::nullopt;
   if (f.m_strOutputPath.empty()) return messages::NoOutputPath();
-  if (f.m_strInputPath == f.m_strOutputPath ||
-      SameExistingFile(f.m_strInputPath, f.m_strOutputPath)) {
-    return messages::SamePaths();
-  }
+  // The same text, and also two names of one existing file: converting
+  // would empty the input.
+  if (files.SameFile(f.m_strInputPath, f.m_strOutputPath)) return messages::SamePaths();
   return std::nullopt;
+}
+
+// Steps 1 and 2 of a request: the fields, the two selections, the checks.
+std::optional<Message> ReadAndCheck(RequestUi& ui, DialogFields& fields, Checks checks,
+                                    FileSystem& files) {
+  fields = ui.ReadFields();
+  g_nLinkSoft = ui.LinkSoftSelection();
+  g_nDataType = ui.DataTypeSelection();
+  return FailedCheck(fields, checks, files);
+}
+
+bool InputOpens(FileSystem& files, const std::string& path) {
+  try {
+    files.OpenInput(path)->Close();
+    return true;
+  } catch (const FileError&) {
+    return false;
+  }
 }
 
 Outcome Report(RequestUi& ui, const Message& message) {
@@ -58,20 +68,16 @@ CalendarDate LocalDate() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-Outcome OnExecute(RequestUi& ui, const RunDateSource& run_date) {
-  DialogFields fields = ui.ReadFields();
-  g_nLinkSoft = ui.LinkSoftSelection();
-  g_nDataType = ui.DataTypeSelection();
+Outcome OnExecute(RequestUi& ui, const RequestContext& context) {
+  FileSystem& files = *context.files;
+  DialogFields fields;
+  if (auto failed = ReadAndCheck(ui, fields, Checks::kAll, files)) return Report(ui, *failed);
 
-  if (auto failed = FailedCheck(fields)) return Report(ui, *failed);
-
-  try {
-    InputFile(fields.m_strInputPath).Close();
-  } catch (const FileError&) {
+  if (!InputOpens(files, fields.m_strInputPath)) {
     return Report(ui, messages::InputOpenFailed(fields.m_strInputPath));
   }
   try {
-    OutputFile(fields.m_strOutputPath).Close();
+    files.OpenOutput(fields.m_strOutputPath)->Close();
   } catch (const FileError&) {
     return Report(ui, messages::OutputOpenFailed(fields.m_strOutputPath));
   }
@@ -81,9 +87,11 @@ Outcome OnExecute(RequestUi& ui, const RunDateSource& run_date) {
 
   int result;
   try {
-    ConvertOptions options{fields.m_bPI3000 != 0, run_date};
-    result = Convert(*converter, fields.m_strInputPath, fields.m_strOutputPath,
-                     options, g_nRecordCount);
+    ConvertOptions options{fields.m_bPI3000 != 0, context.run_date};
+    // Opened in this order so that the output closes first on any way out.
+    std::unique_ptr<InputFile> input = files.OpenInput(fields.m_strInputPath);
+    std::unique_ptr<OutputFile> output = files.OpenOutput(fields.m_strOutputPath);
+    result = Convert(*converter, *input, *output, options, g_nRecordCount);
   } catch (const FileError& error) {
     return Report(ui, messages::FileFailure(error));
   }
@@ -102,6 +110,29 @@ Outcome OnExecute(RequestUi& ui, const RunDateSource& run_date) {
     default:
       return Report(ui, messages::MalformedRecord(g_nRecordCount));
   }
+}
+
+Outcome OnCheck(RequestUi& ui, const std::function<void(const Problem&)>& report,
+                const RequestContext& context) {
+  FileSystem& files = *context.files;
+  DialogFields fields;
+  if (auto failed = ReadAndCheck(ui, fields, Checks::kInputOnly, files)) {
+    return Report(ui, *failed);
+  }
+  if (!InputOpens(files, fields.m_strInputPath)) {
+    return Report(ui, messages::InputOpenFailed(fields.m_strInputPath));
+  }
+  const Converter* converter = FindConverter(g_nLinkSoft, fields.m_nMode, g_nDataType);
+  if (converter == nullptr) return Report(ui, messages::NotSupported());
+
+  CheckSummary summary;
+  try {
+    summary = CheckRecords(*converter, *files.OpenInput(fields.m_strInputPath), report);
+  } catch (const FileError& error) {
+    return Report(ui, messages::FileFailure(error));
+  }
+  if (summary.result == kHeaderMismatch) return Report(ui, messages::HeaderMismatch());
+  return Report(ui, messages::Checked(summary.records, summary.malformed));
 }
 
 }  // namespace miravel

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "convert/converter.h"
+#include "convert/file.h"
 #include "convert/stamp.h"
 #include "request/request_ui.h"
 
@@ -24,7 +26,20 @@ using RunDateSource = std::function<CalendarDate()>;
 // Today's date on the local clock.
 CalendarDate LocalDate();
 
-Outcome OnExecute(RequestUi& ui, const RunDateSource& run_date = LocalDate);
+// What a request takes from its front end besides the UI.
+struct RequestContext {
+  RunDateSource run_date = LocalDate;
+  FileSystem* files = &DefaultFileSystem();
+};
+
+Outcome OnExecute(RequestUi& ui, const RequestContext& context = {});
+
+// Checks the input without converting it: the same settings checks (but
+// those of the output), the input's test open and dispatch, then every
+// record through the converter's header and record tests. Each malformed
+// record goes to `report`; the summary is the one message shown.
+Outcome OnCheck(RequestUi& ui, const std::function<void(const Problem&)>& report,
+                const RequestContext& context = {});
 
 }  // namespace miravel
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "convert/schedule.h"
@@ -98,6 +99,104 @@ TEST_F(CliTest, BadUsageTouchesNoFile) {
     EXPECT_EQ(r.exit_code, 64) << args;
     EXPECT_NE(r.err.find("Usage: miravel-convert"), std::string::npos) << args;
     EXPECT_FALSE(std::filesystem::exists(out)) << args;
+  }
+}
+
+TEST_F(CliTest, CheckListsEveryMalformedRecord) {
+  const std::string rec = Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")");
+  const std::string comma = Sjis(R"(" "," ","会議,議事録",97/03/15,10:00:00,11:00:00,"0")");
+  const std::string zdtran = Sjis(R"("D"," ","199703151000  ","199703151100  ",," ","会議")");
+  std::string huge(2 << 20, 'x');
+  testing::WriteFile(dir / "z.csv", testing::InputHeaders(ScheduleZaurusToOrganizer) +
+                                        CrLf({rec, comma, rec, "", huge, rec}));
+  testing::WriteFile(dir / "d.csv", testing::InputHeaders(ScheduleZdtranToOrganizer) +
+                                        CrLf({zdtran, "\"D\"", zdtran}));
+  testing::WriteFile(dir / "ok.csv", testing::InputHeaders(ScheduleZaurusToOrganizer) + CrLf({rec}));
+  const std::string office = "--link=office --type=schedule --mode=to-organizer --check ";
+  const std::string zd = "--link=zdtran --type=schedule --mode=to-organizer --check ";
+  const struct {
+    std::string args;
+    int exit_code;
+    std::string out;
+  } cases[] = {
+      {office + dir / "z.csv", 5,
+       "3\t2\t6\t7\t\" \",\" \",\"会議,議事録\",97/03/15,10:00:00,\n"
+       "5\t4\t6\t0\t\n"
+       "6\t5\t6\t>1MiB\t" + std::string(40, 'x') + "\n"},
+      {zd + dir / "d.csv", 5, "4\t2\t6\t0\t\"D\"\n"},
+      {office + dir / "ok.csv", 0, ""},
+      {zd + dir / "ok.csv", 4, ""},
+      {office + dir / "none.csv", 2, ""},
+  };
+  for (const auto& c : cases) {
+    Result r = Run(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(Run(office + dir / "ok.csv").err, "チェック結果: 1データはすべて正常です\n");
+  EXPECT_EQ(Run(office + dir / "ok.csv " + out).exit_code, 64);
+}
+
+TEST_F(CliTest, BatchConvertsEachInputAndReturnsTheWorstCode) {
+  std::filesystem::create_directory(dir / "in");
+  std::filesystem::create_directory(dir / "out");
+  const std::string good = ReadFile(in);
+  testing::WriteFile(dir / "in/a.csv", good);
+  testing::WriteFile(dir / "in/b.csv", testing::InputHeaders(ScheduleZaurusToOrganizer) + "x\r\n");
+  testing::WriteFile(dir / "out/c.csv", good);  // an input that is also an output
+  const std::string office = "--link=office --type=schedule --mode=to-organizer --output-dir=";
+  Result r = Run(office + dir / "out " + dir / "in/a.csv " + dir / "in/b.csv " + dir / "in/none.csv " +
+                 dir / "in/a.csv " + dir / "out/c.csv");
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_EQ(r.out, dir / "in/a.csv" + ": 1データが正常に変換されましました\n");
+  EXPECT_NE(r.err.find(dir / "in/b.csv" + ": データーエラー: 0行まで"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(dir / "in/none.csv" + ": 入力ファイルエラー: "), std::string::npos);
+  EXPECT_NE(r.err.find(dir / "in/a.csv" + ": ファイル名エラー: "), std::string::npos);
+  EXPECT_NE(r.err.find(dir / "out/c.csv" + ": ファイル名エラー: "), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "in/a.csv"), good);
+  EXPECT_EQ(ReadFile(dir / "out/c.csv"), good);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/none.csv"));
+  EXPECT_NE(ReadFile(dir / "out/a.csv").find(Sjis("会議")), std::string::npos);
+}
+
+TEST_F(CliTest, PipesCarryTheFileAndNothingElse) {
+  std::string there = std::string(MIRAVEL_CONVERT_BINARY) +
+                      " --link=office --type=schedule --mode=to-organizer - - <" + in;
+  std::string back = std::string(MIRAVEL_CONVERT_BINARY) +
+                     " --link=office --type=schedule --mode=to-zaurus - " + out;
+  ASSERT_EQ(std::system((there + " 2>/dev/null | " + back + " 2>/dev/null").c_str()), 0);
+  EXPECT_EQ(ReadFile(out), ReadFile(in));
+  // With the output on stdout, even the result goes to stderr.
+  Result r = Run("--link=office --type=schedule --mode=to-organizer " + in + " -");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out.rfind(std::string(headers::kOrganizerSchedule), 0), 0u);
+  EXPECT_EQ(r.err, "1データが正常に変換されましました\n");
+  // Standard input that is the output file is refused before it is emptied.
+  Result same = Run("--link=office --type=schedule --mode=to-organizer - " + in + " <" + in);
+  EXPECT_EQ(same.exit_code, 1);
+  EXPECT_EQ(ReadFile(in).size(), testing::InputHeaders(ScheduleZaurusToOrganizer).size() + 47);
+}
+
+TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
+  std::string help = Run("--help").out;
+  std::string manual = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/cli/miravel-convert.1");
+  std::string readme = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/README.md");
+  for (const char* option : {"--link", "--type", "--mode", "--pi3000", "--run-date", "--check",
+                             "--output-dir", "--help", "--version"}) {
+    std::string in_manual = option;  // troff writes each - as \-
+    for (std::size_t i = 0; (i = in_manual.find('-', i)) != std::string::npos; i += 2) {
+      in_manual.insert(i, "\\");
+    }
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_NE(manual.find(in_manual), std::string::npos) << option;
+    EXPECT_NE(readme.find(option), std::string::npos) << option;
+  }
+  for (const char* code : {"64", "7"}) {
+    EXPECT_NE(help.find(std::string("  ") + code + " "), std::string::npos) << code;
+    EXPECT_NE(manual.find(std::string(".B ") + code + "\n"), std::string::npos) << code;
+    EXPECT_NE(readme.find(std::string("| ") + code + " |"), std::string::npos) << code;
   }
 }
 

@@ -55,7 +55,7 @@ FakeUi Execute(const Settings& s) {
   ui.link_soft = s.link;
   ui.data_type = s.type;
   ui.fields = {s.mode, s.in, s.out, 0};
-  OnExecute(ui, FixedDate);
+  OnExecute(ui, {FixedDate});
   return ui;
 }
 
@@ -176,7 +176,7 @@ TEST_F(RequestFilesTest, HeaderMismatchEmptiesAndFocusesTheInputField) {
   ui.data_type = 0;
   ui.fields = {0, in, out, 1};
   g_nRecordCount = 42;
-  OnExecute(ui, FixedDate);
+  OnExecute(ui, {FixedDate});
   const Message& m = ui.Only();
   EXPECT_EQ(m.text, "項目フィールド異常です。データが違うか、項目フィールドが壊れています。");
   EXPECT_EQ(m.title, "入力ファイルエラー");
