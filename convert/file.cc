@@ -1,11 +1,16 @@
 #include "convert/file.h"
 
 #include <fcntl.h>
+#ifndef _WIN32
+#include <sys/file.h>
+#endif
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "convert/file_faults.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -25,18 +30,44 @@ namespace {
 
 constexpr std::size_t kOutputBuffer = 256 * 1024;
 
-int OpenOrThrow(const std::string& path, int flags) {
+using file_faults::Op;
+
+// Takes the file for exclusive use while it is open: another Miravel that
+// converts into or out of it fails to open it. Only a lock held elsewhere
+// is an error; a file system without locks leaves the file unlocked.
+int Lock(int fd) {
+#ifdef _WIN32
+  (void)fd;
+  return 0;
+#else
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return errno;
+    if (errno != EINTR) return 0;
+  }
+  return 0;
+#endif
+}
+
+enum class Mode { kRead, kWrite };
+
+int OpenOrThrow(const std::string& path, Mode mode) {
   // A name with a NUL in it would open a shorter name.
   if (path.find('\0') != std::string::npos) {
     throw FileError(FileError::Op::kOpen, path, EINVAL);
   }
+  // An output is emptied only once it is locked, never under another
+  // Miravel's hands.
+  int flags = mode == Mode::kRead ? O_RDONLY : O_WRONLY | O_CREAT;
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_BINARY, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw FileError(FileError::Op::kOpen, path, errno);
   struct stat st;
-  int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : Lock(fd);
+  if (error == 0 && mode == Mode::kWrite && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    error = errno;
+  }
   if (error != 0) {
     ::close(fd);
     throw FileError(FileError::Op::kOpen, path, error);
@@ -45,7 +76,11 @@ int OpenOrThrow(const std::string& path, int flags) {
 }
 
 // Returns the error of close(), 0 when it succeeded.
-int CloseFd(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
+int CloseFd(int fd) {
+  int injected = file_faults::Next(Op::kClose);
+  if (::close(fd) != 0 && errno != EINTR) return errno;
+  return injected;
+}
 
 }  // namespace
 
@@ -58,7 +93,7 @@ FileError::FileError(Op op, std::string path, int error_number)
 std::string FileError::reason() const { return std::strerror(error_number_); }
 
 InputFile::InputFile(std::string path)
-    : path_(std::move(path)), fd_(OpenOrThrow(path_, O_RDONLY)) {}
+    : path_(std::move(path)), fd_(OpenOrThrow(path_, Mode::kRead)) {}
 
 InputFile::InputFile(StandardStream, std::string name)
     : path_(std::move(name)), fd_(0), owned_(false) {}
@@ -68,6 +103,7 @@ InputFile::~InputFile() {
 }
 
 std::size_t InputFile::Read(char* buffer, std::size_t n) {
+  if (int error = file_faults::Next(Op::kRead)) throw FileError(FileError::Op::kRead, path_, error);
   for (;;) {
     auto got = ::read(fd_, buffer, n);
     if (got >= 0) return static_cast<std::size_t>(got);
@@ -84,7 +120,7 @@ void InputFile::Close() {
 
 OutputFile::OutputFile(std::string path)
     : path_(std::move(path)),
-      fd_(OpenOrThrow(path_, O_WRONLY | O_CREAT | O_TRUNC)),
+      fd_(OpenOrThrow(path_, Mode::kWrite)),
       buffer_(new char[kOutputBuffer]),
       capacity_(kOutputBuffer) {}
 
@@ -117,12 +153,13 @@ void OutputFile::MakeRoom(std::size_t n) {
   }
 }
 
-void OutputFile::Flush() {
+void OutputFile::Flush(Op op) {
   std::size_t n = std::exchange(used_, 0);
-  WriteAll(buffer_.get(), n);
+  if (n > 0) WriteAll(buffer_.get(), n, op);
 }
 
-void OutputFile::WriteAll(const char* data, std::size_t n) {
+void OutputFile::WriteAll(const char* data, std::size_t n, Op op) {
+  if (int error = file_faults::Next(op)) throw FileError(FileError::Op::kWrite, path_, error);
   while (n > 0) {
     auto put = ::write(fd_, data, n);
     if (put < 0) {
@@ -136,7 +173,7 @@ void OutputFile::WriteAll(const char* data, std::size_t n) {
 
 void OutputFile::Close() {
   if (fd_ < 0) return;
-  Flush();
+  Flush(Op::kFlush);
   int fd = std::exchange(fd_, -1);
   if (!owned_) return;
   if (int error = CloseFd(fd)) throw FileError(FileError::Op::kClose, path_, error);

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/file_faults.h"
+
 namespace miravel {
 
 class FileError : public std::runtime_error {
@@ -102,8 +104,8 @@ class OutputFile {
   void WriteLineSlow(std::string_view text);
   // Flushes, and grows the buffer when n bytes would not fit even then.
   void MakeRoom(std::size_t n);
-  void Flush();
-  void WriteAll(const char* data, std::size_t n);
+  void Flush(file_faults::Op op = file_faults::Op::kWrite);
+  void WriteAll(const char* data, std::size_t n, file_faults::Op op = file_faults::Op::kWrite);
 
   std::string path_;
   int fd_ = -1;

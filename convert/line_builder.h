@@ -34,7 +34,7 @@ class LineBuilder {
  private:
   char* begin_;
   char* end_;
-  char* limit_;
+  [[maybe_unused]] char* limit_;  // checked in debug builds
 };
 
 }  // namespace miravel

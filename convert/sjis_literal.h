@@ -76,7 +76,7 @@ inline constexpr Pair kTable[] = {
     {0x9867, 0x8CDA},  // 顧
 };
 
-consteval unsigned Encode(char32_t c) {
+constexpr unsigned Encode(char32_t c) {
   if (c < 0x80) return c;
   if (c >= 0xFF61 && c <= 0xFF9F) return c - 0xFF61 + 0xA1;  // half-width kana
   if (c >= 0x3041 && c <= 0x3093) return c - 0x3041 + 0x829F;  // hiragana

@@ -1,6 +1,9 @@
 // miravel-convert, run as a user runs it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -197,6 +200,52 @@ TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
     EXPECT_NE(help.find(std::string("  ") + code + " "), std::string::npos) << code;
     EXPECT_NE(manual.find(std::string(".B ") + code + "\n"), std::string::npos) << code;
     EXPECT_NE(readme.find(std::string("| ") + code + " |"), std::string::npos) << code;
+  }
+}
+
+TEST_F(CliTest, LockedFilesFailTheirTestOpenAndStayAsTheyAre) {
+  const std::string office = "--link=office --type=schedule --mode=to-organizer ";
+  const std::string input = ReadFile(in);
+  testing::WriteFile(out, "precious");
+  for (const std::string& locked : {in, out}) {
+    // This process stands for another Miravel that has the file open.
+    int fd = ::open(locked.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    Result r = Run(office + in + " " + out);
+    ::close(fd);
+    EXPECT_EQ(r.exit_code, locked == in ? 2 : 3) << r.err;
+    EXPECT_EQ(r.err, locked == in
+                         ? "入力ファイルエラー: " + in + "は存在しません。もしくは壊れています。\n"
+                         : "出力ファイルエラー: " + out + "でエラー発生\n");
+    EXPECT_EQ(ReadFile(out), "precious");
+    EXPECT_EQ(ReadFile(in), input);
+  }
+  EXPECT_EQ(Run(office + in + " " + out).exit_code, 0);
+}
+
+TEST_F(CliTest, ManyAtOnceGiveWhatOneGives) {
+  constexpr int kProcesses = 32;
+  std::string records;
+  for (int i = 0; i < 5000; ++i) {
+    records += Sjis(R"(" "," ","会議)" + std::to_string(i) + R"(",97/03/15,10:00:00,11:00:00,"0")") +
+               "\r\n";
+  }
+  const std::string office = std::string(MIRAVEL_CONVERT_BINARY) +
+                             " --link=office --type=schedule --mode=to-organizer ";
+  std::string all;
+  for (int i = 0; i < kProcesses; ++i) {
+    std::string name = dir / ("in" + std::to_string(i) + ".csv");
+    testing::WriteFile(name, testing::InputHeaders(ScheduleZaurusToOrganizer) + records +
+                                 Sjis(R"(" "," ","最後)" + std::to_string(i) +
+                                      R"(",97/03/15,10:00:00,11:00:00,"0")"));
+    all += office + name + " " + name + ".out >/dev/null & ";
+  }
+  ASSERT_EQ(std::system(("(" + all + "wait)").c_str()), 0);
+  for (int i = 0; i < kProcesses; ++i) {
+    std::string name = dir / ("in" + std::to_string(i) + ".csv");
+    ASSERT_EQ(std::system((office + name + " " + dir / "single.out >/dev/null").c_str()), 0);
+    EXPECT_EQ(ReadFile(name + ".out"), ReadFile(dir / "single.out")) << i;
   }
 }
 
