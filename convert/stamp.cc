@@ -20,32 +20,4 @@ Stamp FromCalendar(CalendarDate date) {
   return s;
 }
 
-void AppendOrganizerStamp(LineBuilder& out, const Stamp& s) {
-  char text[31] = {'"', s.year[0], s.year[1], s.year[2], s.year[3], '-',
-                   s.month[0], s.month[1], '-', s.day[0], s.day[1], ' ',
-                   s.hour[0], s.hour[1], ':', s.minute[0], s.minute[1], ':',
-                   s.second[0], s.second[1], '.', '0', '0', '0', '0', '0', '0',
-                   '0', '0', '0', '"'};
-  out.Append(text, sizeof text);
-}
-
-void AppendZaurusDate(LineBuilder& out, const Stamp& s) {
-  char text[8] = {s.year[2], s.year[3], '/', s.month[0], s.month[1], '/',
-                  s.day[0], s.day[1]};
-  out.Append(text, sizeof text);
-}
-
-void AppendZaurusTime(LineBuilder& out, const Stamp& s) {
-  char text[8] = {s.hour[0], s.hour[1], ':', s.minute[0], s.minute[1], ':',
-                  s.second[0], s.second[1]};
-  out.Append(text, sizeof text);
-}
-
-void AppendZdtranTime(LineBuilder& out, const Stamp& s) {
-  char text[16] = {'"', s.year[0], s.year[1], s.year[2], s.year[3],
-                   s.month[0], s.month[1], s.day[0], s.day[1], s.hour[0],
-                   s.hour[1], s.minute[0], s.minute[1], ' ', ' ', '"'};
-  out.Append(text, sizeof text);
-}
-
 }  // namespace miravel

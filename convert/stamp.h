@@ -59,8 +59,8 @@ inline void Midnight(Stamp& s) {
 
 }  // namespace stamp_internal
 
-// The readers are inline: a stamp returned by value from another file
-// would cost more than the copying it stands for.
+// Readers and writers are inline: a stamp passed between files would cost
+// more than the copying it stands for.
 
 // The century of a two-digit year: "19" for 69 to 99, otherwise "20".
 inline const char* Century(char y0, char y1) {
@@ -124,10 +124,40 @@ inline Stamp FromZdtran(std::string_view time) {
 // A calendar date at 00:00:00.
 Stamp FromCalendar(CalendarDate date);
 
-void AppendOrganizerStamp(LineBuilder& out, const Stamp& s);
-void AppendZaurusDate(LineBuilder& out, const Stamp& s);
-void AppendZaurusTime(LineBuilder& out, const Stamp& s);
-void AppendZdtranTime(LineBuilder& out, const Stamp& s);
+// The writers, inline like the readers.
+
+// "YYYY-MM-DD HH:MM:SS.000000000", quotes included.
+inline void AppendOrganizerStamp(LineBuilder& out, const Stamp& s) {
+  char text[31] = {'"', s.year[0], s.year[1], s.year[2], s.year[3], '-',
+                   s.month[0], s.month[1], '-', s.day[0], s.day[1], ' ',
+                   s.hour[0], s.hour[1], ':', s.minute[0], s.minute[1], ':',
+                   s.second[0], s.second[1], '.', '0', '0', '0', '0', '0', '0',
+                   '0', '0', '0', '"'};
+  out.Append(text, sizeof text);
+}
+
+// YY/MM/DD.
+inline void AppendZaurusDate(LineBuilder& out, const Stamp& s) {
+  char text[8] = {s.year[2], s.year[3], '/', s.month[0], s.month[1], '/',
+                  s.day[0], s.day[1]};
+  out.Append(text, sizeof text);
+}
+
+// HH:MM:SS.
+inline void AppendZaurusTime(LineBuilder& out, const Stamp& s) {
+  char text[8] = {s.hour[0], s.hour[1], ':', s.minute[0], s.minute[1], ':',
+                  s.second[0], s.second[1]};
+  out.Append(text, sizeof text);
+}
+
+// "YYYYMMDDhhmm  ", quotes included.
+inline void AppendZdtranTime(LineBuilder& out, const Stamp& s) {
+  char text[16] = {'"', s.year[0], s.year[1], s.year[2], s.year[3],
+                   s.month[0], s.month[1], s.day[0], s.day[1], s.hour[0],
+                   s.hour[1], s.minute[0], s.minute[1], ' ', ' ', '"'};
+  out.Append(text, sizeof text);
+}
+
 
 }  // namespace miravel
 

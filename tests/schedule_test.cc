@@ -10,18 +10,7 @@
 namespace miravel {
 namespace {
 
-using testing::ConvertRecord;
-
-struct Case {
-  const char* in;
-  const char* out;
-};
-
-void ExpectEach(const Converter& converter, std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    EXPECT_EQ(ConvertRecord(converter, c.in), c.out) << converter.name << ": " << c.in;
-  }
-}
+using testing::ExpectEach;
 
 TEST(ScheduleZaurusToOrganizerTest, MapsEachEntry) {
   ExpectEach(ScheduleZaurusToOrganizer, {

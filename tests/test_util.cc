@@ -1,5 +1,6 @@
 #include "tests/test_util.h"
 
+#include <gtest/gtest.h>
 #include <iconv.h>
 #include <stdlib.h>
 
@@ -92,6 +93,12 @@ std::string ConvertRecord(const Converter& converter, std::string_view utf8_reco
     return "<conversion failed: " + std::to_string(run.result) + ">";
   }
   return Utf8(run.output.substr(headers.size(), run.output.size() - headers.size() - 2));
+}
+
+void ExpectEach(const Converter& converter, std::initializer_list<RecordCase> cases) {
+  for (const RecordCase& c : cases) {
+    EXPECT_EQ(ConvertRecord(converter, c.in), c.out) << converter.name << ": " << c.in;
+  }
 }
 
 }  // namespace miravel::testing

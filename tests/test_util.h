@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,14 @@ std::string OutputHeaders(const Converter& converter);
 // returns the output record as UTF-8 without its CR LF.
 std::string ConvertRecord(const Converter& converter, std::string_view utf8_record,
                           const ConvertOptions& options = {});
+
+struct RecordCase {
+  const char* in;
+  const char* out;
+};
+
+// Expects each record to convert, on its own, to its output record.
+void ExpectEach(const Converter& converter, std::initializer_list<RecordCase> cases);
 
 }  // namespace miravel::testing
 
