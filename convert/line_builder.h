@@ -28,6 +28,13 @@ class LineBuilder {
     std::memcpy(end_, bytes, n);
     end_ += n;
   }
+  // Room for n bytes more, to be written in place.
+  char* Extend(std::size_t n) {
+    assert(static_cast<std::size_t>(limit_ - end_) >= n);
+    char* p = end_;
+    end_ += n;
+    return p;
+  }
   std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
   std::string_view view() const { return {begin_, size()}; }
 

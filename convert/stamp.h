@@ -128,36 +128,46 @@ Stamp FromCalendar(CalendarDate date);
 
 // "YYYY-MM-DD HH:MM:SS.000000000", quotes included.
 inline void AppendOrganizerStamp(LineBuilder& out, const Stamp& s) {
-  char text[31] = {'"', s.year[0], s.year[1], s.year[2], s.year[3], '-',
-                   s.month[0], s.month[1], '-', s.day[0], s.day[1], ' ',
-                   s.hour[0], s.hour[1], ':', s.minute[0], s.minute[1], ':',
-                   s.second[0], s.second[1], '.', '0', '0', '0', '0', '0', '0',
-                   '0', '0', '0', '"'};
-  out.Append(text, sizeof text);
+  char* p = out.Extend(31);
+  std::memcpy(p, "\"0000-00-00 00:00:00.000000000\"", 31);
+  std::memcpy(p + 1, s.year, 4);
+  std::memcpy(p + 6, s.month, 2);
+  std::memcpy(p + 9, s.day, 2);
+  std::memcpy(p + 12, s.hour, 2);
+  std::memcpy(p + 15, s.minute, 2);
+  std::memcpy(p + 18, s.second, 2);
 }
 
 // YY/MM/DD.
 inline void AppendZaurusDate(LineBuilder& out, const Stamp& s) {
-  char text[8] = {s.year[2], s.year[3], '/', s.month[0], s.month[1], '/',
-                  s.day[0], s.day[1]};
-  out.Append(text, sizeof text);
+  char* p = out.Extend(8);
+  std::memcpy(p, s.year + 2, 2);
+  p[2] = '/';
+  std::memcpy(p + 3, s.month, 2);
+  p[5] = '/';
+  std::memcpy(p + 6, s.day, 2);
 }
 
 // HH:MM:SS.
 inline void AppendZaurusTime(LineBuilder& out, const Stamp& s) {
-  char text[8] = {s.hour[0], s.hour[1], ':', s.minute[0], s.minute[1], ':',
-                  s.second[0], s.second[1]};
-  out.Append(text, sizeof text);
+  char* p = out.Extend(8);
+  std::memcpy(p, s.hour, 2);
+  p[2] = ':';
+  std::memcpy(p + 3, s.minute, 2);
+  p[5] = ':';
+  std::memcpy(p + 6, s.second, 2);
 }
 
 // "YYYYMMDDhhmm  ", quotes included.
 inline void AppendZdtranTime(LineBuilder& out, const Stamp& s) {
-  char text[16] = {'"', s.year[0], s.year[1], s.year[2], s.year[3],
-                   s.month[0], s.month[1], s.day[0], s.day[1], s.hour[0],
-                   s.hour[1], s.minute[0], s.minute[1], ' ', ' ', '"'};
-  out.Append(text, sizeof text);
+  char* p = out.Extend(16);
+  std::memcpy(p, "\"000000000000  \"", 16);
+  std::memcpy(p + 1, s.year, 4);
+  std::memcpy(p + 5, s.month, 2);
+  std::memcpy(p + 7, s.day, 2);
+  std::memcpy(p + 9, s.hour, 2);
+  std::memcpy(p + 11, s.minute, 2);
 }
-
 
 }  // namespace miravel
 
