@@ -1,12 +1,15 @@
 #include "convert/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace miravel {
 namespace {
 
-// Room for a longest line (with a CR) and a large read behind it.
+// Room for a longest line (with a CR) and a read behind it. A read is kept
+// small enough that its bytes are still in the cache when they are parsed.
 constexpr std::size_t kBufferSize = 2 * LineReader::kMaxLine + 64 * 1024;
+constexpr std::size_t kReadSize = 128 * 1024;
 constexpr char kEndOfFile = 0x1A;
 
 }  // namespace
@@ -26,7 +29,7 @@ bool LineReader::Fill() {
     end_ = begin_ + pending;
     scanned_ = begin_ + scanned;
   }
-  std::size_t got = file_.Read(end_, kBufferSize - pending);
+  std::size_t got = file_.Read(end_, std::min(kReadSize, kBufferSize - pending));
   if (got == 0) {
     at_end_ = true;
     return false;
