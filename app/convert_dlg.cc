@@ -185,7 +185,7 @@ void CConvertDlg::OnAbout() {
   about.exec();
 }
 
-void CConvertDlg::reject() { QDialog::reject(); }
+void CConvertDlg::OnCancel() { QDialog::reject(); }
 
 void CConvertDlg::done(int result) {
   if (help_ != nullptr) help_->close();  // the help goes with the program

@@ -60,7 +60,9 @@ class CConvertDlg : public QDialog {
 
  protected:
   void DoDataExchange(bool save);
-  void reject() override;  // 終了, Escape and the window's close
+  // 終了, Escape and the window's close all end the dialog at once.
+  void reject() override { OnCancel(); }
+  void OnCancel();
   void done(int result) override;
   void paintEvent(QPaintEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

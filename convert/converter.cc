@@ -8,6 +8,9 @@
 namespace miravel {
 namespace {
 
+// Record::Split holds the fields of the widest record there is.
+static_assert(kOrganizerToDoFormat.record_commas < Record::kMaxFields);
+
 int Finish(OutputFile& output, InputFile& input, int result) {
   output.Close();
   input.Close();
