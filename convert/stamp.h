@@ -138,24 +138,29 @@ inline void AppendOrganizerStamp(LineBuilder& out, const Stamp& s) {
   std::memcpy(p + 18, s.second, 2);
 }
 
+namespace stamp_internal {
+
+// Three two-digit groups with a separator between them.
+inline void AppendGroups(LineBuilder& out, const char* a, const char* b, const char* c,
+                         char separator) {
+  char* p = out.Extend(8);
+  std::memcpy(p, a, 2);
+  p[2] = separator;
+  std::memcpy(p + 3, b, 2);
+  p[5] = separator;
+  std::memcpy(p + 6, c, 2);
+}
+
+}  // namespace stamp_internal
+
 // YY/MM/DD.
 inline void AppendZaurusDate(LineBuilder& out, const Stamp& s) {
-  char* p = out.Extend(8);
-  std::memcpy(p, s.year + 2, 2);
-  p[2] = '/';
-  std::memcpy(p + 3, s.month, 2);
-  p[5] = '/';
-  std::memcpy(p + 6, s.day, 2);
+  stamp_internal::AppendGroups(out, s.year + 2, s.month, s.day, '/');
 }
 
 // HH:MM:SS.
 inline void AppendZaurusTime(LineBuilder& out, const Stamp& s) {
-  char* p = out.Extend(8);
-  std::memcpy(p, s.hour, 2);
-  p[2] = ':';
-  std::memcpy(p + 3, s.minute, 2);
-  p[5] = ':';
-  std::memcpy(p + 6, s.second, 2);
+  stamp_internal::AppendGroups(out, s.hour, s.minute, s.second, ':');
 }
 
 // "YYYYMMDDhhmm  ", quotes included.
