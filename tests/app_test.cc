@@ -74,14 +74,26 @@ class DialogTest : public QObject {
 
   Ui::ConvertDlg& ui() { return dlg_->ui(); }
 
+  // Picks entry `index` of a list from the keyboard, as a user may.
+  static void Pick(QComboBox* list, int index) {
+    list->setFocus();
+    for (int i = list->currentIndex(); i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+  }
+
   // Sets the controls as a user would, then clicks 実行.
   const Shown& Execute(int link, int type, int mode, const QString& in, const QString& out) {
-    ui().linkSoftList->setCurrentIndex(link);
-    ui().dataTypeList->setCurrentIndex(type);
+    Pick(ui().linkSoftList, link);
+    Pick(ui().dataTypeList, type);
+    [&] {
+      QCOMPARE(ui().linkSoftList->currentIndex(), link);
+      QCOMPARE(ui().dataTypeList->currentIndex(), type);
+    }();
     if (mode == 0) QTest::mouseClick(ui().toOrganizerButton, Qt::LeftButton);
     if (mode == 1) QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
-    ui().inputPathEdit->setText(in);
-    ui().outputPathEdit->setText(out);
+    ui().inputPathEdit->setFocus();
+    TypeText(ui().inputPathEdit, in);
+    ui().outputPathEdit->setFocus();
+    TypeText(ui().outputPathEdit, out);
     std::size_t before = sink_.shown.size();
     QTest::mouseClick(ui().executeButton, Qt::LeftButton);
     [&] { QCOMPARE(sink_.shown.size(), before + 1); }();
