@@ -185,6 +185,19 @@ class DialogTest : public QObject {
     }
   }
 
+  void everyTextFitsItsControl() {
+    CAboutDlg about;
+    for (QWidget* dialog : {static_cast<QWidget*>(dlg_.get()), static_cast<QWidget*>(&about)}) {
+      for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+        if (auto* b = qobject_cast<QPushButton*>(w)) text = b->text().remove('&');
+        if (text.isEmpty()) continue;
+        QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(), qPrintable(text));
+      }
+    }
+  }
+
   void modeButtonsStayOneOn() {
     QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
     QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
