@@ -93,50 +93,68 @@ inline Stamp FromZaurus(std::string_view date, std::string_view time) {
   return s;
 }
 
-// "YYYY-MM-DD HH:MM:SS.fffffffff", quotes included.
-inline Stamp FromOrganizer(std::string_view stamp) {
-  stamp_internal::Fixed<20> f(stamp);
+// A stamp at fixed places of one field: the field as written, every digit
+// 0, and where each part starts. A layout without seconds (-1) reads them
+// as 00.
+struct StampLayout {
+  std::string_view pattern;
+  int year, month, day, hour, minute, second;
+
+  // The bytes a reader looks at: up to the end of the last part.
+  constexpr std::size_t read_size() const {
+    return static_cast<std::size_t>((second >= 0 ? second : minute) + 2);
+  }
+};
+
+// "YYYY-MM-DD HH:MM:SS.000000000", quotes included.
+inline constexpr StampLayout kOrganizerStamp{"\"0000-00-00 00:00:00.000000000\"", 1, 6, 9,
+                                             12, 15, 18};
+// "YYYYMMDDhhmm  ", quotes included.
+inline constexpr StampLayout kZdtranTime{"\"000000000000  \"", 1, 5, 7, 9, 11, -1};
+
+template <const StampLayout& L>
+inline Stamp ReadStamp(std::string_view field) {
+  stamp_internal::Fixed<L.read_size()> f(field);
   Stamp s;
-  f.Copy2(1, s.year);
-  f.Copy2(3, s.year + 2);
-  f.Copy2(6, s.month);
-  f.Copy2(9, s.day);
-  f.Copy2(12, s.hour);
-  f.Copy2(15, s.minute);
-  f.Copy2(18, s.second);
+  std::memcpy(s.year, f.b + L.year, 4);
+  f.Copy2(L.month, s.month);
+  f.Copy2(L.day, s.day);
+  f.Copy2(L.hour, s.hour);
+  f.Copy2(L.minute, s.minute);
+  if constexpr (L.second >= 0) {
+    f.Copy2(L.second, s.second);
+  } else {
+    s.second[0] = s.second[1] = '0';
+  }
   return s;
 }
 
-// "YYYYMMDDhhmm  ", quotes included; it carries no seconds, so they are 00.
-inline Stamp FromZdtran(std::string_view time) {
-  stamp_internal::Fixed<13> f(time);
-  Stamp s;
-  f.Copy2(1, s.year);
-  f.Copy2(3, s.year + 2);
-  f.Copy2(5, s.month);
-  f.Copy2(7, s.day);
-  f.Copy2(9, s.hour);
-  f.Copy2(11, s.minute);
-  s.second[0] = s.second[1] = '0';
-  return s;
-}
+inline Stamp FromOrganizer(std::string_view stamp) { return ReadStamp<kOrganizerStamp>(stamp); }
+// ZDTRAN carries no seconds: they read as 00.
+inline Stamp FromZdtran(std::string_view time) { return ReadStamp<kZdtranTime>(time); }
 
 // A calendar date at 00:00:00.
 Stamp FromCalendar(CalendarDate date);
 
 // The writers, inline like the readers.
 
-// "YYYY-MM-DD HH:MM:SS.000000000", quotes included.
-inline void AppendOrganizerStamp(LineBuilder& out, const Stamp& s) {
-  char* p = out.Extend(31);
-  std::memcpy(p, "\"0000-00-00 00:00:00.000000000\"", 31);
-  std::memcpy(p + 1, s.year, 4);
-  std::memcpy(p + 6, s.month, 2);
-  std::memcpy(p + 9, s.day, 2);
-  std::memcpy(p + 12, s.hour, 2);
-  std::memcpy(p + 15, s.minute, 2);
-  std::memcpy(p + 18, s.second, 2);
+template <const StampLayout& L>
+inline void AppendStamp(LineBuilder& out, const Stamp& s) {
+  char* p = out.Extend(L.pattern.size());
+  std::memcpy(p, L.pattern.data(), L.pattern.size());
+  std::memcpy(p + L.year, s.year, 4);
+  std::memcpy(p + L.month, s.month, 2);
+  std::memcpy(p + L.day, s.day, 2);
+  std::memcpy(p + L.hour, s.hour, 2);
+  std::memcpy(p + L.minute, s.minute, 2);
+  if constexpr (L.second >= 0) std::memcpy(p + L.second, s.second, 2);
 }
+
+inline void AppendOrganizerStamp(LineBuilder& out, const Stamp& s) {
+  AppendStamp<kOrganizerStamp>(out, s);
+}
+// The seconds are dropped.
+inline void AppendZdtranTime(LineBuilder& out, const Stamp& s) { AppendStamp<kZdtranTime>(out, s); }
 
 namespace stamp_internal {
 
@@ -161,17 +179,6 @@ inline void AppendZaurusDate(LineBuilder& out, const Stamp& s) {
 // HH:MM:SS.
 inline void AppendZaurusTime(LineBuilder& out, const Stamp& s) {
   stamp_internal::AppendGroups(out, s.hour, s.minute, s.second, ':');
-}
-
-// "YYYYMMDDhhmm  ", quotes included.
-inline void AppendZdtranTime(LineBuilder& out, const Stamp& s) {
-  char* p = out.Extend(16);
-  std::memcpy(p, "\"000000000000  \"", 16);
-  std::memcpy(p + 1, s.year, 4);
-  std::memcpy(p + 5, s.month, 2);
-  std::memcpy(p + 7, s.day, 2);
-  std::memcpy(p + 9, s.hour, 2);
-  std::memcpy(p + 11, s.minute, 2);
 }
 
 }  // namespace miravel
