@@ -154,23 +154,21 @@ void CConvertDlg::OnChangeOutputPath() {
 
 void CConvertDlg::OnExecute() {
   DialogRequestUi ui(*this, *sink_);
-  miravel::OnExecute(ui, {run_date_});
+  miravel::OnExecute(ui);
+}
+
+void CConvertDlg::SetPath(QLineEdit* field, const QString& path) {
+  UpdateData(true);
+  (field == ui_->inputPathEdit ? m_strInputPath : m_strOutputPath) = path;
+  UpdateData(false);
 }
 
 void CConvertDlg::OnBrowseInput() {
-  if (std::optional<QString> path = chooser_->OpenFile(this)) {
-    UpdateData(true);
-    m_strInputPath = *path;
-    UpdateData(false);
-  }
+  if (std::optional<QString> path = chooser_->OpenFile(this)) SetPath(ui_->inputPathEdit, *path);
 }
 
 void CConvertDlg::OnBrowseOutput() {
-  if (std::optional<QString> path = chooser_->SaveFile(this)) {
-    UpdateData(true);
-    m_strOutputPath = *path;
-    UpdateData(false);
-  }
+  if (std::optional<QString> path = chooser_->SaveFile(this)) SetPath(ui_->outputPathEdit, *path);
 }
 
 void CConvertDlg::OnHelp() {
@@ -231,9 +229,7 @@ void CConvertDlg::dropEvent(QDropEvent* event) {
   std::optional<QString> file = DroppedFile(event->mimeData());
   QLineEdit* field = PathFieldAt(event->position().toPoint());
   if (!file || field == nullptr) return;
-  UpdateData(true);
-  (field == ui_->inputPathEdit ? m_strInputPath : m_strOutputPath) = *file;
-  UpdateData(false);
+  SetPath(field, *file);
   event->acceptProposedAction();
 }
 
@@ -254,9 +250,7 @@ bool CConvertDlg::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
       if (std::optional<QString> file = DroppedFile(drop->mimeData())) {
-        UpdateData(true);
-        (field == ui_->inputPathEdit ? m_strInputPath : m_strOutputPath) = *file;
-        UpdateData(false);
+        SetPath(field, *file);
         drop->acceptProposedAction();
       }
       return true;

@@ -48,7 +48,6 @@ class CConvertDlg : public QDialog {
   void OnHelp();
   void OnAbout();
 
-  void SetRunDateSource(RunDateSource source) { run_date_ = std::move(source); }
   Ui::ConvertDlg& ui() { return *ui_; }
   HelpWindow* help_window() const { return help_; }
 
@@ -77,6 +76,9 @@ class CConvertDlg : public QDialog {
   void OnInitDialog();
   void OnChangeInputPath();
   void OnChangeOutputPath();
+  // Puts a chosen or dropped file's path into one path field, as data
+  // exchange does, leaving every other control as it is.
+  void SetPath(QLineEdit* field, const QString& path);
   // The path field of the row (input or output) under a point, or null.
   QLineEdit* PathFieldAt(QPoint dialog_pos) const;
 
@@ -87,7 +89,6 @@ class CConvertDlg : public QDialog {
   FileChooser* chooser_;
   QButtonGroup mode_group_;
   QPointer<HelpWindow> help_;
-  RunDateSource run_date_ = LocalDate;
   bool exchanging_ = false;
 };
 

@@ -36,7 +36,6 @@ class LineBuilder {
     return p;
   }
   std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
-  std::string_view view() const { return {begin_, size()}; }
 
  private:
   char* begin_;

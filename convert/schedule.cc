@@ -19,9 +19,11 @@ void AppendOrganizerEntry(LineBuilder& out, bool secret, const Stamp& start,
 }
 
 // Zaurus: S, アラーム, text, date, start, end, alarm time.
+// Start and end lie on the entry's one date.
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
-  AppendOrganizerEntry(out, r.line()[1] != ' ', FromZaurus(r.field(4), r.field(5)),
-                       FromZaurus(r.field(4), r.field(6)), r.field(3));
+  Stamp day = FromZaurusDate(r.field(4));
+  AppendOrganizerEntry(out, r.line()[1] != ' ', WithZaurusTime(day, r.field(5)),
+                       WithZaurusTime(day, r.field(6)), r.field(3));
 }
 
 // Organizer: secret, category, start, end, text, cost, customer, 保留.

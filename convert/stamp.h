@@ -83,14 +83,13 @@ inline Stamp FromZaurusDate(std::string_view date) {
   return s;
 }
 
-// A Zaurus date and an HH:MM:SS time.
-inline Stamp FromZaurus(std::string_view date, std::string_view time) {
-  Stamp s = FromZaurusDate(date);
+// `day` at a Zaurus HH:MM:SS time.
+inline Stamp WithZaurusTime(Stamp day, std::string_view time) {
   stamp_internal::Fixed<8> t(time);
-  t.Copy2(0, s.hour);
-  t.Copy2(3, s.minute);
-  t.Copy2(6, s.second);
-  return s;
+  t.Copy2(0, day.hour);
+  t.Copy2(3, day.minute);
+  t.Copy2(6, day.second);
+  return day;
 }
 
 // A stamp at fixed places of one field: the field as written, every digit
