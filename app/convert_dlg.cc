@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
@@ -153,8 +154,17 @@ void CConvertDlg::OnChangeOutputPath() {
 }
 
 void CConvertDlg::OnExecute() {
+  UpdateData(true);
+  Settings settings;
+  settings.link_soft = ui_->linkSoftList->currentIndex();
+  settings.data_type = ui_->dataTypeList->currentIndex();
+  settings.mode = m_nMode;
+  // Paths go to the file layer in the platform's own file name encoding.
+  settings.input_path = QFile::encodeName(m_strInputPath).toStdString();
+  settings.output_path = QFile::encodeName(m_strOutputPath).toStdString();
+  settings.pi3000 = m_bPI3000 != 0;
   DialogRequestUi ui(*this, *sink_);
-  miravel::OnExecute(ui);
+  miravel::OnExecute(settings, ui, DefaultEnv());
 }
 
 void CConvertDlg::SetPath(QLineEdit* field, const QString& path) {

@@ -1,5 +1,6 @@
-// The dialog's side of the conversion request: fields by data exchange,
-// selections from the two lists, messages through the dialog's sink.
+// The dialog's side of the conversion request: its messages through the
+// dialog's sink, and the emptied, focused input field after a header
+// mismatch.
 #ifndef MIRAVEL_APP_DIALOG_REQUEST_UI_H_
 #define MIRAVEL_APP_DIALOG_REQUEST_UI_H_
 
@@ -14,12 +15,8 @@ class DialogRequestUi : public RequestUi {
  public:
   DialogRequestUi(CConvertDlg& dialog, MessageSink& sink) : dialog_(dialog), sink_(sink) {}
 
-  DialogFields ReadFields() override;
-  void WriteFields(const DialogFields& fields) override;
-  int LinkSoftSelection() override;
-  int DataTypeSelection() override;
   void ShowMessage(const Message& message) override;
-  void FocusInputField() override;
+  void AfterHeaderMismatch() override;
 
  private:
   CConvertDlg& dialog_;

@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "convert/anniversary.h"
-#include "convert/schedule.h"
-#include "convert/todo.h"
+#include <map>
+#include <string_view>
+
+#include "convert/converters.h"
 
 namespace miravel {
 namespace {
@@ -35,24 +36,29 @@ void BM_Record(benchmark::State& state, const Converter* converter, std::string 
 
 const std::string kStamp = "\"1997-03-15 10:00:00.000000000\"";
 
-BENCHMARK_CAPTURE(BM_Record, ScheduleZaurusToOrganizer, &ScheduleZaurusToOrganizer,
-                  "\" \",\" \"," + kKaigi + ",97/03/15,10:00:00,11:00:00,\"0\"");
-BENCHMARK_CAPTURE(BM_Record, ScheduleOrganizerToZaurus, &ScheduleOrganizerToZaurus,
-                  "1,\"\"," + kStamp + "," + kStamp + "," + kKaigi + ",\"\",\"\",0");
-BENCHMARK_CAPTURE(BM_Record, ScheduleZdtranToOrganizer, &ScheduleZdtranToOrganizer,
-                  "\"D\",\"*\",\"199703152330  \",\"199703160100  \",,\" \"," + kKaigi);
-BENCHMARK_CAPTURE(BM_Record, ScheduleOrganizerToZdtran, &ScheduleOrganizerToZdtran,
-                  "1,\"\"," + kStamp + "," + kStamp + "," + kKaigi + ",\"\",\"\",0");
-BENCHMARK_CAPTURE(BM_Record, AnniversaryZaurusToOrganizer, &AnniversaryZaurusToOrganizer,
-                  "\"Y\",04/05/03," + kKaigi);
-BENCHMARK_CAPTURE(BM_Record, AnniversaryOrganizerToZaurus, &AnniversaryOrganizerToZaurus,
-                  "1,\"\"," + kStamp + "," + kKaigi + ",\"\",\"\",1,");
-BENCHMARK_CAPTURE(BM_Record, ToDoZaurusToOrganizer, &ToDoZaurusToOrganizer,
-                  "\" \",\"Y\",\"\x82\x60\"," + kKaigi + ",97/03/20,97/03/25,97/03/14");
-BENCHMARK_CAPTURE(BM_Record, ToDoOrganizerToZaurus, &ToDoOrganizerToZaurus,
-                  "0,\"\"," + kStamp + "," + kStamp + "," + kKaigi +
-                      ",\"\",\"\",\"\x97\x44\x90\xE6\x8F\x87\x88\xCA 2\"," + kStamp +
-                      ",\"\x8F\x49\x97\xB9\"");
+// One typical record of each input format.
+std::string SampleRecord(const Format& format) {
+  const std::map<std::string_view, std::string> records = {
+      {"zaurus-schedule", "\" \",\" \"," + kKaigi + ",97/03/15,10:00:00,11:00:00,\"0\""},
+      {"organizer-schedule", "1,\"\"," + kStamp + "," + kStamp + "," + kKaigi + ",\"\",\"\",0"},
+      {"zdtran-schedule", "\"D\",\"*\",\"199703152330  \",\"199703160100  \",,\" \"," + kKaigi},
+      {"zaurus-anniversary", "\"Y\",04/05/03," + kKaigi},
+      {"organizer-anniversary", "1,\"\"," + kStamp + "," + kKaigi + ",\"\",\"\",1,"},
+      {"zaurus-todo", "\" \",\"Y\",\"\x82\x60\"," + kKaigi + ",97/03/20,97/03/25,97/03/14"},
+      {"organizer-todo", "0,\"\"," + kStamp + "," + kStamp + "," + kKaigi +
+                             ",\"\",\"\",\"\x97\x44\x90\xE6\x8F\x87\x88\xCA 2\"," + kStamp +
+                             ",\"\x8F\x49\x97\xB9\""},
+  };
+  return records.at(format.key);
+}
+
+const bool kRegistered = [] {
+  for (const ConverterEntry& entry : kConverters) {
+    const Converter* c = entry.converter;
+    benchmark::RegisterBenchmark(c->name, BM_Record, c, SampleRecord(*c->input));
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace miravel

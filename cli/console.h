@@ -1,55 +1,59 @@
-// The console side of miravel-convert: messages on stdout and stderr, the
-// "-" that names a standard stream, exit codes and the check report.
+// The console side of miravel-convert: the "-" that names a standard
+// stream, messages on standard output and standard error, and the lines of
+// the check report.
 #ifndef MIRAVEL_CLI_CONSOLE_H_
 #define MIRAVEL_CLI_CONSOLE_H_
 
+#include <optional>
 #include <string>
 
 #include "convert/converter.h"
-#include "convert/file.h"
+#include "platform/env.h"
 #include "request/request_ui.h"
 
 namespace miravel {
 
-// The request's UI on a console. A conversion's result goes to stdout,
-// unless stdout carries the converted file or a report; every other
-// message goes to stderr as "<title>: <text>". Each line starts with
-// `prefix`.
-class ConsoleUi : public RequestUi {
+// Files as the command line names them: "-" is standard input as an input
+// and standard output as an output. The run date can be fixed.
+class ConsoleEnv : public EnvWrapper {
  public:
-  enum class Stdout { kResult, kReport };
+  explicit ConsoleEnv(Env& target) : EnvWrapper(target) {}
 
-  ConsoleUi(DialogFields fields, int link_soft, int data_type, std::string prefix = {},
-            Stdout stdout_use = Stdout::kResult);
+  void FixRunDate(CalendarDate date) { run_date_ = date; }
 
-  DialogFields ReadFields() override { return fields_; }
-  void WriteFields(const DialogFields& fields) override { fields_ = fields; }
-  int LinkSoftSelection() override { return link_soft_; }
-  int DataTypeSelection() override { return data_type_; }
-  void ShowMessage(const Message& message) override;
-  void FocusInputField() override {}
+  Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override;
+  std::optional<FileId> Identify(const std::string& name, Access access) override;
+  CalendarDate LocalDate() override;
 
  private:
-  DialogFields fields_;
-  int link_soft_;
-  int data_type_;
-  std::string prefix_;
-  Stdout stdout_use_;
+  std::optional<CalendarDate> run_date_;
 };
 
-// Files by name, where "-" is standard input or standard output.
-class ConsoleFileSystem : public FileSystem {
+// The request's messages on a console: every message but a conversion's
+// result goes to standard error as "<title>: <text>". Each line starts
+// with `prefix`.
+class ConsoleUi : public RequestUi {
  public:
-  std::unique_ptr<InputFile> OpenInput(const std::string& name) override;
-  std::unique_ptr<OutputFile> OpenOutput(const std::string& name) override;
-  bool SameFile(const std::string& input, const std::string& output) override;
-};
+  enum class Result {
+    kOnStdout,  // the result's text alone
+    kOnStderr,  // the same, where standard output carries the converted file
+    kTitled,    // like every other message, where standard output carries a report
+  };
 
-int ExitCode(Outcome outcome);
+  ConsoleUi(Env& env, std::string prefix, Result result)
+      : env_(env), prefix_(std::move(prefix)), result_(result) {}
+
+  void ShowMessage(const Message& message) override;
+
+ private:
+  Env& env_;
+  std::string prefix_;
+  Result result_;
+};
 
 // One line of the check report, tab-separated: line, record, commas
 // expected and found, and the start of the line as UTF-8 text.
-std::string ProblemLine(const Problem& problem);
+std::string ProblemLine(const Problem& problem, Env& env);
 
 }  // namespace miravel
 

@@ -2,22 +2,22 @@
 // the command line with the dialog's settings given as options.
 #include <CLI/CLI.hpp>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/console.h"
 #include "cli/run_date.h"
-#include "request/messages.h"
+#include "request/outcomes.h"
 #include "request/request.h"
 
 namespace miravel {
 namespace {
 
-constexpr int kUsageError = 64;
 constexpr char kUsage[] =
     "Usage: miravel-convert [--link=office|zdtran] [--type=schedule|anniversary|todo]\n"
     "                       [--mode=to-organizer|to-zaurus] [--pi3000] "
@@ -26,20 +26,7 @@ constexpr char kUsage[] =
     "       miravel-convert OPTIONS... --output-dir=DIR INPUT...\n"
     "Run 'miravel-convert --help' for more.\n";
 
-constexpr char kFooter[] = R"(INPUT or OUTPUT "-" is standard input or standard output.
-
-Exit codes:
-  0  converted (or, with --check, every record sound)
-  1  a setting is missing or contradictory
-  2  the input could not be opened
-  3  the output could not be opened
-  4  the input's header line does not match
-  5  a malformed record (with --check: any)
-  6  the combination is not supported (ZDTRAN action lists)
-  7  a read or write failure during the conversion
-  64 usage error; no file is touched
-With --output-dir the exit code is the highest of the files' codes.
-
+constexpr char kExamples[] = R"(
 Examples:
   miravel-convert --link=office --type=schedule --mode=to-organizer zaurus.csv org.csv
   miravel-convert --link=zdtran --type=schedule --mode=to-zaurus org.csv zdtran.csv
@@ -48,79 +35,114 @@ Examples:
   miravel-convert --link=office --type=todo --mode=to-organizer --check zaurus.csv
   miravel-convert --link=office --type=schedule --mode=to-organizer --output-dir=out *.csv)";
 
-int Usage(const std::string& error) {
-  std::fprintf(stderr, "miravel-convert: %s\n%s", error.c_str(), kUsage);
-  return kUsageError;
+// The help's closing part, with the exit codes from the outcome table.
+std::string Footer() {
+  std::string footer = "INPUT or OUTPUT \"-\" is standard input or standard output.\n\nExit codes:\n";
+  for (const OutcomeRow& row : OutcomeTable()) {
+    std::string code = std::to_string(row.exit_code);
+    footer += "  " + code + std::string(3 - code.size(), ' ') + std::string(row.meaning) + "\n";
+  }
+  return footer + "With --output-dir the exit code is the highest of the files' codes.\n" + kExamples;
 }
 
-struct Settings {
-  int link = -1, type = -1, mode = -1;
-  bool pi3000 = false;
-  RequestContext context;
-  ConsoleFileSystem files;
+int Usage(const std::string& error) {
+  std::fprintf(stderr, "miravel-convert: %s\n%s", error.c_str(), kUsage);
+  return ExitCode(Outcome::kUsageError);
+}
 
-  DialogFields Fields(const std::string& in, const std::string& out) const {
-    return {mode, in, out, pi3000 ? 1 : 0};
+// What the options set: the request's settings but for the paths, and
+// the files as the command line names them.
+struct Options {
+  Settings settings;
+  ConsoleEnv env{DefaultEnv()};
+
+  Settings For(const std::string& in, const std::string& out) const {
+    Settings s = settings;
+    s.input_path = in;
+    s.output_path = out;
+    return s;
   }
 };
 
-int ConvertOne(Settings& s, const std::string& in, const std::string& out) {
-  ConsoleUi ui(s.Fields(in, out), s.link, s.type);
-  return ExitCode(OnExecute(ui, s.context));
+int ConvertOne(Options& o, const std::string& in, const std::string& out) {
+  ConsoleUi ui(o.env, {}, out == "-" ? ConsoleUi::Result::kOnStderr : ConsoleUi::Result::kOnStdout);
+  return ExitCode(OnExecute(o.For(in, out), ui, o.env).outcome);
 }
 
-int Check(Settings& s, const std::string& in) {
-  ConsoleUi ui(s.Fields(in, ""), s.link, s.type, {}, ConsoleUi::Stdout::kReport);
-  return ExitCode(OnCheck(
-      ui, [](const Problem& p) { std::printf("%s\n", ProblemLine(p).c_str()); }, s.context));
+int Check(Options& o, const std::string& in) {
+  ConsoleUi ui(o.env, {}, ConsoleUi::Result::kTitled);
+  auto report = [&](const Problem& p) { o.env.WriteText(Stream::kOutput, ProblemLine(p, o.env) + "\n"); };
+  return ExitCode(OnCheck(o.For(in, ""), ui, report, o.env));
+}
+
+// What a name leads to, for telling names of one file apart: its identity
+// where it exists, its text where it does not.
+using FileKey = std::variant<FileId, std::string>;
+
+FileKey KeyOf(Env& env, const std::string& name, Access access) {
+  if (std::optional<FileId> id = env.Identify(name, access)) return *id;
+  return name;
 }
 
 // Each input into `dir` under its own name, each through the whole
 // request. An input that is also an output of this run, or a file that
 // would be written twice, is refused as two names of one file.
-int ConvertAll(Settings& s, const std::string& dir, const std::vector<std::string>& inputs) {
+int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string>& inputs) {
+  const std::size_t n = inputs.size();
   std::vector<std::string> outputs;
+  std::vector<FileKey> in_keys, out_keys;
+  std::map<FileKey, int> in_count, out_count;
   for (const std::string& in : inputs) {
     outputs.push_back((std::filesystem::path(dir) / std::filesystem::path(in).filename()).string());
+    in_keys.push_back(KeyOf(o.env, in, Access::kRead));
+    out_keys.push_back(KeyOf(o.env, outputs.back(), Access::kWrite));
+    ++in_count[in_keys.back()];
+    ++out_count[out_keys.back()];
   }
+  // How many files but the i-th have `key` among `counts`.
+  auto others = [](const std::map<FileKey, int>& counts, const FileKey& key, bool self) {
+    auto found = counts.find(key);
+    return (found == counts.end() ? 0 : found->second) - (self ? 1 : 0);
+  };
+  std::set<FileKey> seen_in, seen_out;
   int worst = 0;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    bool clash = false;
-    for (std::size_t j = 0; j < inputs.size() && !clash; ++j) {
-      clash = (j != i && (s.files.SameFile(inputs[i], outputs[j]) ||
-                          s.files.SameFile(inputs[j], outputs[i]))) ||
-              (j < i && (outputs[j] == outputs[i] || s.files.SameFile(inputs[j], inputs[i])));
-    }
-    ConsoleUi ui(s.Fields(inputs[i], outputs[i]), s.link, s.type, inputs[i] + ": ");
-    int code = clash ? (ui.ShowMessage(messages::SamePaths()), ExitCode(Outcome::kCheckFailed))
-                     : ExitCode(OnExecute(ui, s.context));
+  for (std::size_t i = 0; i < n; ++i) {
+    bool self = in_keys[i] == out_keys[i];
+    bool input_again = !seen_in.insert(in_keys[i]).second;
+    bool output_again = !seen_out.insert(out_keys[i]).second;
+    bool clash = others(out_count, in_keys[i], self) > 0 || others(in_count, out_keys[i], self) > 0 ||
+                 input_again || output_again;
+    ConsoleUi ui(o.env, inputs[i] + ": ", ConsoleUi::Result::kOnStdout);
+    int code = clash ? (ui.ShowMessage(MakeMessage(MessageId::kSamePaths)),
+                        ExitCode(Outcome::kCheckFailed))
+                     : ExitCode(OnExecute(o.For(inputs[i], outputs[i]), ui, o.env).outcome);
     worst = std::max(worst, code);
   }
   return worst;
 }
 
 int Main(int argc, char** argv) {
+  Options o;
   // A reader that goes away is a write failure to report, not a signal.
-  std::signal(SIGPIPE, SIG_IGN);
+  o.env.CatchInterruptions();
 
   CLI::App app{"Converts schedules, anniversaries and action lists between the "
                "Zaurus link software's CSV and Organizer 97's CSV.",
                "miravel-convert"};
   app.set_version_flag("--version", "miravel-convert 1.5");
-  app.footer(kFooter);
+  app.footer(Footer());
 
-  Settings s;
-  s.context.files = &s.files;
+  Settings& s = o.settings;
   std::string run_date_text, output_dir;
   bool check = false;
   std::vector<std::string> paths;
   const std::map<std::string, int> links{{"office", 0}, {"zdtran", 1}};
   const std::map<std::string, int> types{{"schedule", 0}, {"anniversary", 1}, {"todo", 2}};
   const std::map<std::string, int> modes{{"to-organizer", 0}, {"to-zaurus", 1}};
-  app.add_option("--link", s.link, "link software: office (0) or zdtran (1)")
+  app.add_option("--link", s.link_soft, "link software: office (0) or zdtran (1)")
       ->transform(CLI::CheckedTransformer(links))
       ->option_text("office|zdtran|0|1");
-  app.add_option("--type", s.type, "data type: schedule (0), anniversary (1) or todo (2)")
+  app.add_option("--type", s.data_type, "data type: schedule (0), anniversary (1) or todo (2)")
       ->transform(CLI::CheckedTransformer(types))
       ->option_text("schedule|anniversary|todo|0|1|2");
   app.add_option("--mode", s.mode, "direction: to-organizer (0) or to-zaurus (1)")
@@ -145,7 +167,7 @@ int Main(int argc, char** argv) {
 
   if (argc <= 1) {
     std::fprintf(stderr, "%s", kUsage);
-    return kUsageError;
+    return ExitCode(Outcome::kUsageError);
   }
   try {
     app.parse(argc, argv);
@@ -157,23 +179,21 @@ int Main(int argc, char** argv) {
     return Usage(e.what());
   }
 
-  if (auto fixed = ParseRunDate(run_date_text)) {
-    s.context.run_date = [date = *fixed] { return date; };
-  }
+  if (auto fixed = ParseRunDate(run_date_text)) o.env.FixRunDate(*fixed);
   if (check) {
     if (paths.size() > 1) return Usage("--check takes one INPUT and no OUTPUT");
-    return Check(s, paths.empty() ? "" : paths[0]);
+    return Check(o, paths.empty() ? "" : paths[0]);
   }
   if (!output_dir.empty()) {
     if (paths.empty()) return Usage("--output-dir needs at least one INPUT");
     for (const std::string& in : paths) {
       if (in == "-") return Usage("--output-dir cannot name an output for standard input");
     }
-    return ConvertAll(s, output_dir, paths);
+    return ConvertAll(o, output_dir, paths);
   }
   if (paths.size() > 2) return Usage("more than two paths: INPUT and OUTPUT");
   paths.resize(2);
-  return ConvertOne(s, paths[0], paths[1]);
+  return ConvertOne(o, paths[0], paths[1]);
 }
 
 }  // namespace

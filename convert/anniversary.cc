@@ -3,44 +3,45 @@
 namespace miravel {
 namespace {
 
-// Zaurus: S, 月日, text. Month and day sit at fixed places of the line,
-// wherever field 2 begins; Organizer 97 keeps them in the year 1900.
+// A Zaurus record's month and day sit at fixed places of its line,
+// wherever field 2 begins.
+constexpr std::size_t kMonthByte = 7;
+constexpr std::size_t kDayByte = 10;
+
+// Organizer 97 keeps an anniversary in the year 1900.
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
+  using namespace zaurus_anniversary;
   std::string_view line = r.line();
   Stamp date{{'1', '9', '0', '0'},
-             {ByteAt(line, 7), ByteAt(line, 8)},
-             {ByteAt(line, 10), ByteAt(line, 11)},
+             {ByteAt(line, kMonthByte), ByteAt(line, kMonthByte + 1)},
+             {ByteAt(line, kDayByte), ByteAt(line, kDayByte + 1)},
              {'0', '0'},
              {'0', '0'},
              {'0', '0'}};
   // Only an upper-case Y is a secret anniversary.
-  out.Append(line[1] == 'Y' ? "1,\"\"," : "0,\"\",");
+  out.Append(line[kZaurusSecretByte] == 'Y' ? "1,\"\"," : "0,\"\",");
   AppendOrganizerStamp(out, date);
   out.Append(',');
-  out.Append(WithoutLineEnd(r.field(3)));
+  out.Append(WithoutLineEnd(r.field(kText)));
   out.Append(",\"\",\"\",1,");
 }
 
-// Organizer: secret, category, date, text, cost, customer, 毎年表示, 星座.
 void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) {
-  std::string_view date = r.field(3);
-  char month_day[10] = {',', '0', '4', '/', ByteAt(date, 6), ByteAt(date, 7),
-                        '/', ByteAt(date, 9), ByteAt(date, 10), ','};
+  using namespace organizer_anniversary;
+  Stamp date = FromOrganizer(r.field(kDate));
+  char month_day[10] = {',', '0', '4', '/', date.month[0], date.month[1],
+                        '/', date.day[0],  date.day[1],   ','};
   // Only a 1 is a secret anniversary.
-  out.Append(r.line()[0] == '1' ? "\"Y\"" : "\" \"");
+  out.Append(r.line()[kOrganizerSecretByte] == '1' ? "\"Y\"" : "\" \"");
   out.Append(month_day, 10);
-  out.Append(r.field(4));
+  out.Append(r.field(kText));
 }
 
 }  // namespace
 
-const Converter AnniversaryZaurusToOrganizer{"AnniversaryZaurusToOrganizer",
-                                             &kZaurusAnniversaryFormat,
-                                             &kOrganizerAnniversaryFormat,
-                                             ZaurusToOrganizer};
-const Converter AnniversaryOrganizerToZaurus{"AnniversaryOrganizerToZaurus",
-                                             &kOrganizerAnniversaryFormat,
-                                             &kZaurusAnniversaryFormat,
-                                             OrganizerToZaurus};
+const Converter AnniversaryZaurusToOrganizer{"AnniversaryZaurusToOrganizer", &kZaurusAnniversaryFormat,
+                                             &kOrganizerAnniversaryFormat, ZaurusToOrganizer};
+const Converter AnniversaryOrganizerToZaurus{"AnniversaryOrganizerToZaurus", &kOrganizerAnniversaryFormat,
+                                             &kZaurusAnniversaryFormat, OrganizerToZaurus};
 
 }  // namespace miravel

@@ -11,7 +11,7 @@ namespace {
 // Record::Split holds the fields of the widest record there is.
 static_assert(kOrganizerToDoFormat.record_commas < Record::kMaxFields);
 
-int Finish(OutputFile& output, InputFile& input, int result) {
+ConvertResult Finish(OutputFile& output, InputFile& input, ConvertResult result) {
   output.Close();
   input.Close();
   return result;
@@ -39,19 +39,21 @@ bool HeaderMatches(std::string_view line, std::string_view header) {
          std::memcmp(line.data(), header.data(), compared) == 0;
 }
 
-int Convert(const Converter& converter, const std::string& input_path,
-            const std::string& output_path, const ConvertOptions& options,
-            std::int64_t& record_count) {
+ConvertResult Convert(const Converter& converter, Env& env, const std::string& input_path,
+                      const std::string& output_path, const ConvertOptions& options,
+                      std::int64_t& record_count) {
   // Opened in this order so that the output closes first on any way out.
-  InputFile input(input_path);
-  OutputFile output(output_path);
+  InputFile input(env, input_path);
+  OutputFile output(env, output_path);
   return Convert(converter, input, output, options, record_count);
 }
 
-int Convert(const Converter& converter, InputFile& input, OutputFile& output,
-            const ConvertOptions& options, std::int64_t& record_count) {
+ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile& output,
+                      const ConvertOptions& options, std::int64_t& record_count) {
   LineReader reader(input);
-  if (!ReadHeaders(reader, *converter.input)) return Finish(output, input, kHeaderMismatch);
+  if (!ReadHeaders(reader, *converter.input)) {
+    return Finish(output, input, ConvertResult::kHeaderMismatch);
+  }
   record_count = 0;
   for (std::size_t i = 0; i < converter.output->header_count; ++i) {
     output.WriteLine(converter.output->header[i]);
@@ -61,12 +63,18 @@ int Convert(const Converter& converter, InputFile& input, OutputFile& output,
   context.pi3000 = options.pi3000;
   if (converter.takes_run_date) context.run_date = FromCalendar(options.run_date());
 
+  static const std::atomic<int> kNever{0};
+  const std::atomic<int>& interruption =
+      options.interruption != nullptr ? *options.interruption : kNever;
   const int commas = converter.input->record_commas;
   Record record;
   Line line;
   while (reader.Next(&line)) {
+    if (int signal_number = interruption.load(std::memory_order_relaxed)) {
+      throw Interrupted{signal_number};
+    }
     if (line.too_long || !record.Split(line.text, commas)) {
-      return Finish(output, input, kMalformedRecord);
+      return Finish(output, input, ConvertResult::kMalformedRecord);
     }
     std::size_t room = line.text.size() + LineBuilder::kMaxGrowth;
     LineBuilder out(output.ReserveLine(room), room);
@@ -74,7 +82,7 @@ int Convert(const Converter& converter, InputFile& input, OutputFile& output,
     output.CommitLine(out.size());
     ++record_count;
   }
-  return Finish(output, input, kConverted);
+  return Finish(output, input, ConvertResult::kConverted);
 }
 
 CheckSummary CheckRecords(const Converter& converter, InputFile& input,
@@ -83,7 +91,7 @@ CheckSummary CheckRecords(const Converter& converter, InputFile& input,
   CheckSummary summary;
   if (!ReadHeaders(reader, *converter.input)) {
     input.Close();
-    summary.result = kHeaderMismatch;
+    summary.result = ConvertResult::kHeaderMismatch;
     return summary;
   }
   const int commas = converter.input->record_commas;
@@ -93,7 +101,7 @@ CheckSummary CheckRecords(const Converter& converter, InputFile& input,
     ++summary.records;
     if (!line.too_long && record.Split(line.text, commas)) continue;
     ++summary.malformed;
-    summary.result = kMalformedRecord;
+    summary.result = ConvertResult::kMalformedRecord;
     report({reader.line_number(), summary.records, commas,
             line.too_long ? -1 : CommaCount(line.text), line.text});
   }

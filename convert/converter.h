@@ -7,6 +7,7 @@
 #ifndef MIRAVEL_CONVERT_CONVERTER_H_
 #define MIRAVEL_CONVERT_CONVERTER_H_
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,7 +21,7 @@
 
 namespace miravel {
 
-enum ResultCode : int {
+enum class ConvertResult : int {
   kConverted = 0,          // the input ended; every record was converted
   kHeaderMismatch = -1,    // a header line of the input does not match
   kMalformedRecord = -2,   // a record line has the wrong number of commas
@@ -43,10 +44,17 @@ struct Converter {
   bool takes_run_date = false;
 };
 
+// Thrown out of a conversion that an interruption stopped.
+struct Interrupted {
+  int signal_number;
+};
+
 struct ConvertOptions {
   bool pi3000 = false;
   // The local calendar date, asked for only by converters that use it.
   std::function<CalendarDate()> run_date;
+  // Set by an interruption: the conversion stops at the next record.
+  const std::atomic<int>* interruption = nullptr;
 };
 
 // The first n − 1 bytes of a line as read, n its length with the line end,
@@ -54,15 +62,16 @@ struct ConvertOptions {
 bool HeaderMatches(std::string_view line, std::string_view header);
 
 // Runs `converter` from the file at `input_path` into the file at
-// `output_path`. `record_count` is set to 0 once the header has passed and
-// counts every record written. A failure of the file layer is thrown as a
-// FileError; the output is closed before the input on every way out.
-int Convert(const Converter& converter, const std::string& input_path,
-            const std::string& output_path, const ConvertOptions& options,
-            std::int64_t& record_count);
+// `output_path`, both opened through `env`. `record_count` is set to 0
+// once the header has passed and counts every record written. A failure of
+// the file layer is thrown as a FileError; the output is closed before the
+// input on every way out.
+ConvertResult Convert(const Converter& converter, Env& env, const std::string& input_path,
+                      const std::string& output_path, const ConvertOptions& options,
+                      std::int64_t& record_count);
 // The same on files already open; both are closed, the output first.
-int Convert(const Converter& converter, InputFile& input, OutputFile& output,
-            const ConvertOptions& options, std::int64_t& record_count);
+ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile& output,
+                      const ConvertOptions& options, std::int64_t& record_count);
 
 // A malformed record, as a check of the input finds it.
 struct Problem {
@@ -74,7 +83,8 @@ struct Problem {
 };
 
 struct CheckSummary {
-  int result = kConverted;  // or kHeaderMismatch, or kMalformedRecord when any is
+  // kConverted, kHeaderMismatch, or kMalformedRecord when any record is.
+  ConvertResult result = ConvertResult::kConverted;
   std::int64_t records = 0;
   std::int64_t malformed = 0;
 };

@@ -1,7 +1,8 @@
-// The file layer: files opened by path, read and written as raw bytes.
+// The converters' files: an input read as raw bytes and an output written
+// through a buffer, both on files of the Env.
 //
 // Every failure of the platform (open, read, write, close) is thrown as a
-// FileError that names the file and carries the system's error number, so a
+// FileError that names the file and carries the system's reason, so a
 // converter never has to handle one and never reports one as success.
 #ifndef MIRAVEL_CONVERT_FILE_H_
 #define MIRAVEL_CONVERT_FILE_H_
@@ -12,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/file_faults.h"
+#include "platform/env.h"
 
 namespace miravel {
 
@@ -20,56 +21,46 @@ class FileError : public std::runtime_error {
  public:
   enum class Op { kOpen, kRead, kWrite, kClose };
 
-  FileError(Op op, std::string path, int error_number);
+  FileError(Op op, std::string path, Status status);
 
   Op op() const { return op_; }
   const std::string& path() const { return path_; }
-  int error_number() const { return error_number_; }
-  // The system's own words for error_number().
-  std::string reason() const;
+  int error_number() const { return status_.code; }
+  // The system's own words for the failure.
+  const std::string& reason() const { return status_.reason; }
 
  private:
   Op op_;
   std::string path_;
-  int error_number_;
+  Status status_;
 };
 
-// Names standard input or standard output instead of a path.
-struct StandardStream {};
+// Opens `name` through `env`; a failure is thrown as a FileError.
+std::unique_ptr<File> OpenOrThrow(Env& env, const std::string& name, Access access);
 
-// A file open for reading. A folder is not a file: opening one fails.
+// A file open for reading.
 class InputFile {
  public:
-  explicit InputFile(std::string path);
-  // Standard input, shown to the user as `name`; left open at the end.
-  InputFile(StandardStream, std::string name);
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  ~InputFile();
+  explicit InputFile(std::unique_ptr<File> file) : file_(std::move(file)) {}
+  InputFile(Env& env, const std::string& name) : InputFile(OpenOrThrow(env, name, Access::kRead)) {}
 
   // Reads up to n bytes; 0 at the end of the file.
   std::size_t Read(char* buffer, std::size_t n);
   void Close();
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return file_->name(); }
 
  private:
-  std::string path_;
-  int fd_ = -1;
-  bool owned_ = true;
+  std::unique_ptr<File> file_;
+  bool closed_ = false;
 };
 
 // A file created, or emptied, for writing, written through a buffer.
 // Every line is written with a CR LF line end, as text mode writes an LF.
 class OutputFile {
  public:
-  explicit OutputFile(std::string path);
-  // Standard output, shown to the user as `name`; flushed, left open.
-  OutputFile(StandardStream, std::string name);
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  // Closes without reporting: only a way out that already carries a
-  // failure leaves a file to the destructor.
-  ~OutputFile();
+  explicit OutputFile(std::unique_ptr<File> file);
+  OutputFile(Env& env, const std::string& name)
+      : OutputFile(OpenOrThrow(env, name, Access::kWrite)) {}
 
   // `text` holds no LF of its own.
   void WriteLine(std::string_view text) {
@@ -98,38 +89,24 @@ class OutputFile {
   }
   // Writes what is buffered and closes; a failure of either is thrown.
   void Close();
-  const std::string& path() const { return path_; }
+  // Drops what is buffered, empties the file where it can be emptied, and
+  // closes it.
+  void Discard();
+  const std::string& path() const { return file_->name(); }
 
  private:
   void WriteLineSlow(std::string_view text);
   // Flushes, and grows the buffer when n bytes would not fit even then.
   void MakeRoom(std::size_t n);
-  void Flush(file_faults::Op op = file_faults::Op::kWrite);
-  void WriteAll(const char* data, std::size_t n, file_faults::Op op = file_faults::Op::kWrite);
+  void Flush();
+  void WriteAll(const char* data, std::size_t n);
 
-  std::string path_;
-  int fd_ = -1;
-  bool owned_ = true;
+  std::unique_ptr<File> file_;
+  bool closed_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
-
-// How the names of files become open files. The conversion request opens
-// every file through one, so a front end can give names of its own a
-// meaning (the command line's "-") and tests can stand in for the disk.
-class FileSystem {
- public:
-  virtual ~FileSystem() = default;
-  virtual std::unique_ptr<InputFile> OpenInput(const std::string& name);
-  virtual std::unique_ptr<OutputFile> OpenOutput(const std::string& name);
-  // The two names are one text, or lead to one existing file (through a
-  // relative path, a symbolic or a hard link): writing the output would
-  // change the input.
-  virtual bool SameFile(const std::string& input, const std::string& output);
-};
-
-FileSystem& DefaultFileSystem();
 
 }  // namespace miravel
 

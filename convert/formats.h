@@ -12,6 +12,8 @@
 namespace miravel {
 
 struct Format {
+  // A short name for scripts and reports: "zaurus-schedule".
+  std::string_view key;
   // Header lines in file order, each without its line end. Only ZDTRAN
   // schedules have a second one.
   std::string_view header[2];
@@ -42,22 +44,42 @@ constexpr int CommaCount(std::string_view s) {
   return static_cast<int>(std::count(s.begin(), s.end(), ','));
 }
 
-inline constexpr Format kZaurusScheduleFormat{
-    {headers::kZaurusSchedule}, 1, CommaCount(headers::kZaurusSchedule)};
-inline constexpr Format kOrganizerScheduleFormat{
-    {headers::kOrganizerSchedule}, 1, CommaCount(headers::kOrganizerSchedule)};
-inline constexpr Format kZdtranScheduleFormat{
-    {headers::kZdtranFirst, headers::kZdtranSecond}, 2,
-    CommaCount(headers::kZdtranFirst)};
-inline constexpr Format kZaurusAnniversaryFormat{
-    {headers::kZaurusAnniversary}, 1, CommaCount(headers::kZaurusAnniversary)};
-inline constexpr Format kOrganizerAnniversaryFormat{
-    {headers::kOrganizerAnniversary}, 1,
-    CommaCount(headers::kOrganizerAnniversary)};
-inline constexpr Format kZaurusActionListFormat{
-    {headers::kZaurusActionList}, 1, CommaCount(headers::kZaurusActionList)};
-inline constexpr Format kOrganizerToDoFormat{
-    {headers::kOrganizerToDo}, 1, CommaCount(headers::kOrganizerToDo)};
+constexpr Format MakeFormat(std::string_view key, std::string_view header,
+                            std::string_view second_header = {}) {
+  return {key, {header, second_header}, second_header.empty() ? 1u : 2u, CommaCount(header)};
+}
+
+using namespace headers;
+inline constexpr Format kZaurusScheduleFormat = MakeFormat("zaurus-schedule", kZaurusSchedule);
+inline constexpr Format kOrganizerScheduleFormat =
+    MakeFormat("organizer-schedule", kOrganizerSchedule);
+inline constexpr Format kZdtranScheduleFormat =
+    MakeFormat("zdtran-schedule", kZdtranFirst, kZdtranSecond);
+inline constexpr Format kZaurusAnniversaryFormat =
+    MakeFormat("zaurus-anniversary", kZaurusAnniversary);
+inline constexpr Format kOrganizerAnniversaryFormat =
+    MakeFormat("organizer-anniversary", kOrganizerAnniversary);
+inline constexpr Format kZaurusActionListFormat = MakeFormat("zaurus-todo", kZaurusActionList);
+inline constexpr Format kOrganizerToDoFormat = MakeFormat("organizer-todo", kOrganizerToDo);
+
+// Where a record's secret mark is read: the byte after the opening quote
+// of a Zaurus record's first field, the same byte of a ZDTRAN record's
+// second field, and the first byte of an Organizer 97 record.
+inline constexpr std::size_t kZaurusSecretByte = 1;
+inline constexpr std::size_t kZdtranSecretByte = 5;
+inline constexpr std::size_t kOrganizerSecretByte = 0;
+
+// The fields of each format's records, numbered from 1 as Record::field
+// counts them.
+// clang-format off
+namespace zaurus_schedule { enum Field { kSecret = 1, kAlarm, kText, kDate, kStart, kEnd, kAlarmTime }; }
+namespace organizer_schedule { enum Field { kSecret = 1, kCategory, kStart, kEnd, kText, kCost, kCustomer, kReserved }; }
+namespace zdtran_schedule { enum Field { kKind = 1, kSecret, kStart, kEnd, kAlarmTime, kAlarm, kText }; }
+namespace zaurus_anniversary { enum Field { kSecret = 1, kMonthDay, kText }; }
+namespace organizer_anniversary { enum Field { kSecret = 1, kCategory, kDate, kText, kCost, kCustomer, kYearly, kZodiac }; }
+namespace zaurus_todo { enum Field { kSecret = 1, kCheck, kPriority, kText, kDealtWith, kDue, kWritten }; }
+namespace organizer_todo { enum Field { kSecret = 1, kCategory, kStart, kDue, kText, kCost, kCustomer, kPriority, kEnd, kStatus }; }
+// clang-format on
 
 }  // namespace miravel
 

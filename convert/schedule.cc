@@ -18,43 +18,44 @@ void AppendOrganizerEntry(LineBuilder& out, bool secret, const Stamp& start,
   out.Append(kOrganizerTail);
 }
 
-// Zaurus: S, アラーム, text, date, start, end, alarm time.
 // Start and end lie on the entry's one date.
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
-  Stamp day = FromZaurusDate(r.field(4));
-  AppendOrganizerEntry(out, r.line()[1] != ' ', WithZaurusTime(day, r.field(5)),
-                       WithZaurusTime(day, r.field(6)), r.field(3));
+  using namespace zaurus_schedule;
+  Stamp day = FromZaurusDate(r.field(kDate));
+  AppendOrganizerEntry(out, r.line()[kZaurusSecretByte] != ' ', WithZaurusTime(day, r.field(kStart)),
+                       WithZaurusTime(day, r.field(kEnd)), r.field(kText));
 }
 
-// Organizer: secret, category, start, end, text, cost, customer, 保留.
 void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) {
-  Stamp start = FromOrganizer(r.field(3));
-  out.Append(r.line()[0] == '0' ? "\" \",\" \"," : "\"Y\",\" \",");
-  out.Append(r.field(5));
+  using namespace organizer_schedule;
+  Stamp start = FromOrganizer(r.field(kStart));
+  out.Append(r.line()[kOrganizerSecretByte] == '0' ? "\" \",\" \"," : "\"Y\",\" \",");
+  out.Append(r.field(kText));
   out.Append(',');
   AppendZaurusDate(out, start);
   out.Append(',');
   AppendZaurusTime(out, start);
   out.Append(',');
-  AppendZaurusTime(out, FromOrganizer(r.field(4)));
+  AppendZaurusTime(out, FromOrganizer(r.field(kEnd)));
   out.Append(",\"0\"");
 }
 
-// ZDTRAN: kind, secret, start, end, alarm time, alarm setting, text.
 void ZdtranToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
-  AppendOrganizerEntry(out, r.line()[5] != ' ', FromZdtran(r.field(3)),
-                       FromZdtran(r.field(4)), WithoutLineEnd(r.field(7)));
+  using namespace zdtran_schedule;
+  AppendOrganizerEntry(out, r.line()[kZdtranSecretByte] != ' ', FromZdtran(r.field(kStart)),
+                       FromZdtran(r.field(kEnd)), WithoutLineEnd(r.field(kText)));
 }
 
 void OrganizerToZdtran(const Record& r, const RecordContext&, LineBuilder& out) {
-  out.Append(r.line()[0] == '0' ? "\"D\",\" \"," : "\"D\",\"*\",");
-  AppendZdtranTime(out, FromOrganizer(r.field(3)));
+  using namespace organizer_schedule;
+  out.Append(r.line()[kOrganizerSecretByte] == '0' ? "\"D\",\" \"," : "\"D\",\"*\",");
+  AppendZdtranTime(out, FromOrganizer(r.field(kStart)));
   out.Append(',');
-  AppendZdtranTime(out, FromOrganizer(r.field(4)));
+  AppendZdtranTime(out, FromOrganizer(r.field(kEnd)));
   out.Append(",,\" \",");
   // The text's last byte, its closing quote as Organizer 97 writes it,
   // becomes a quote; an empty text has none to replace.
-  std::string_view text = r.field(5);
+  std::string_view text = r.field(kText);
   if (text.empty()) {
     out.Append("\"\"");
   } else {
@@ -65,21 +66,13 @@ void OrganizerToZdtran(const Record& r, const RecordContext&, LineBuilder& out) 
 
 }  // namespace
 
-const Converter ScheduleZaurusToOrganizer{"ScheduleZaurusToOrganizer",
-                                          &kZaurusScheduleFormat,
-                                          &kOrganizerScheduleFormat,
-                                          ZaurusToOrganizer};
-const Converter ScheduleOrganizerToZaurus{"ScheduleOrganizerToZaurus",
-                                          &kOrganizerScheduleFormat,
-                                          &kZaurusScheduleFormat,
-                                          OrganizerToZaurus};
-const Converter ScheduleZdtranToOrganizer{"ScheduleZdtranToOrganizer",
-                                          &kZdtranScheduleFormat,
-                                          &kOrganizerScheduleFormat,
-                                          ZdtranToOrganizer};
-const Converter ScheduleOrganizerToZdtran{"ScheduleOrganizerToZdtran",
-                                          &kOrganizerScheduleFormat,
-                                          &kZdtranScheduleFormat,
-                                          OrganizerToZdtran};
+const Converter ScheduleZaurusToOrganizer{"ScheduleZaurusToOrganizer", &kZaurusScheduleFormat,
+                                          &kOrganizerScheduleFormat, ZaurusToOrganizer};
+const Converter ScheduleOrganizerToZaurus{"ScheduleOrganizerToZaurus", &kOrganizerScheduleFormat,
+                                          &kZaurusScheduleFormat, OrganizerToZaurus};
+const Converter ScheduleZdtranToOrganizer{"ScheduleZdtranToOrganizer", &kZdtranScheduleFormat,
+                                          &kOrganizerScheduleFormat, ZdtranToOrganizer};
+const Converter ScheduleOrganizerToZdtran{"ScheduleOrganizerToZdtran", &kOrganizerScheduleFormat,
+                                          &kZdtranScheduleFormat, OrganizerToZdtran};
 
 }  // namespace miravel

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "convert/line_builder.h"
+#include "platform/env.h"
 
 namespace miravel {
 
@@ -19,12 +20,6 @@ struct Stamp {
   char hour[2];
   char minute[2];
   char second[2];
-};
-
-struct CalendarDate {
-  int year;   // 0 to 9999
-  int month;  // 1 to 12
-  int day;    // 1 to 31
 };
 
 namespace stamp_internal {

@@ -50,51 +50,47 @@ void AppendStampOrNoDate(LineBuilder& out, std::string_view date) {
 // no date.
 bool IsNoDate(std::string_view stamp) { return ByteAt(stamp, 1) == '0'; }
 
-// Zaurus: S, チェック, 重要度, text, 処理日, 期限日, 記入日.
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
-  out.Append(r.line()[1] == ' ' ? "0,\"\"," : "1,\"\",");
-  AppendOrganizerStamp(out, FromZaurusDate(r.field(7)));
+  using namespace zaurus_todo;
+  out.Append(r.line()[kZaurusSecretByte] == ' ' ? "0,\"\"," : "1,\"\",");
+  AppendOrganizerStamp(out, FromZaurusDate(r.field(kWritten)));
   out.Append(',');
-  AppendStampOrNoDate(out, r.field(6));
+  AppendStampOrNoDate(out, r.field(kDue));
   out.Append(',');
-  out.Append(r.field(4));
+  out.Append(r.field(kText));
   out.Append(",\"\",\"\",");
-  out.Append(Priority(r.field(3), &PriorityRow::zaurus, &PriorityRow::organizer));
+  out.Append(Priority(r.field(kPriority), &PriorityRow::zaurus, &PriorityRow::organizer));
   out.Append(',');
-  AppendStampOrNoDate(out, r.field(5));
+  AppendStampOrNoDate(out, r.field(kDealtWith));
   out.Append(',');
-  std::string_view check = r.field(2);
+  std::string_view check = r.field(kCheck);
   if (check.size() > 1 && check[1] == 'Y') out.Append(kDone);
 }
 
-// Organizer: secret, category, 開始日, 期日, text, cost, customer,
-// 優先順位, 終了日, 状況.
 void OrganizerToZaurus(const Record& r, const RecordContext& context,
                        LineBuilder& out) {
-  out.Append(r.line()[0] == '0' ? "\" \"," : "\"Y\",");
-  out.Append(TrimmedMatch(r.field(10), kDone) ? "\"Y\"," : "\" \",");
-  out.Append(Priority(r.field(8), &PriorityRow::organizer, &PriorityRow::zaurus));
+  using namespace organizer_todo;
+  out.Append(r.line()[kOrganizerSecretByte] == '0' ? "\" \"," : "\"Y\",");
+  out.Append(TrimmedMatch(r.field(kStatus), kDone) ? "\"Y\"," : "\" \",");
+  out.Append(Priority(r.field(kPriority), &PriorityRow::organizer, &PriorityRow::zaurus));
   out.Append(',');
-  out.Append(r.field(5));
+  out.Append(r.field(kText));
   out.Append(',');
-  if (!IsNoDate(r.field(9))) AppendZaurusDate(out, FromOrganizer(r.field(9)));
+  if (!IsNoDate(r.field(kEnd))) AppendZaurusDate(out, FromOrganizer(r.field(kEnd)));
   out.Append(',');
-  if (!context.pi3000 && !IsNoDate(r.field(4))) {
-    AppendZaurusDate(out, FromOrganizer(r.field(4)));
+  if (!context.pi3000 && !IsNoDate(r.field(kDue))) {
+    AppendZaurusDate(out, FromOrganizer(r.field(kDue)));
   }
   out.Append(',');
-  AppendZaurusDate(out, IsNoDate(r.field(3)) ? context.run_date
-                                             : FromOrganizer(r.field(3)));
+  AppendZaurusDate(out, IsNoDate(r.field(kStart)) ? context.run_date
+                                                  : FromOrganizer(r.field(kStart)));
 }
 
 }  // namespace
 
-const Converter ToDoZaurusToOrganizer{"ToDoZaurusToOrganizer",
-                                      &kZaurusActionListFormat,
+const Converter ToDoZaurusToOrganizer{"ToDoZaurusToOrganizer", &kZaurusActionListFormat,
                                       &kOrganizerToDoFormat, ZaurusToOrganizer};
-const Converter ToDoOrganizerToZaurus{"ToDoOrganizerToZaurus",
-                                      &kOrganizerToDoFormat,
-                                      &kZaurusActionListFormat,
-                                      OrganizerToZaurus, true};
+const Converter ToDoOrganizerToZaurus{"ToDoOrganizerToZaurus", &kOrganizerToDoFormat,
+                                      &kZaurusActionListFormat, OrganizerToZaurus, true};
 
 }  // namespace miravel

@@ -52,10 +52,11 @@ std::vector<std::string> ModelLines(std::string_view bytes) {
   return lines;
 }
 
-void CheckOutput(const Converter& converter, int result, std::int64_t records,
+void CheckOutput(const Converter& converter, ConvertResult result, std::int64_t records,
                  const std::string& output) {
-  FUZZ_CHECK(result == kConverted || result == kHeaderMismatch || result == kMalformedRecord);
-  if (result == kHeaderMismatch) {
+  FUZZ_CHECK(result == ConvertResult::kConverted || result == ConvertResult::kHeaderMismatch ||
+             result == ConvertResult::kMalformedRecord);
+  if (result == ConvertResult::kHeaderMismatch) {
     FUZZ_CHECK(output.empty());
     return;
   }

@@ -37,7 +37,7 @@ std::vector<std::string> ModelLines(std::string_view bytes);
 
 // The output after a result: empty after -1; otherwise the output header
 // line(s) and `records` more lines, every one ending with CR LF.
-void CheckOutput(const Converter& converter, int result, std::int64_t records,
+void CheckOutput(const Converter& converter, ConvertResult result, std::int64_t records,
                  const std::string& output);
 
 }  // namespace miravel::fuzz

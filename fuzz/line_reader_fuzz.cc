@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(path, bytes);
   std::vector<std::string> model = fuzz::ModelLines(bytes);
 
-  InputFile file(path);
+  InputFile file(DefaultEnv(), path);
   LineReader reader(file);
   Line line;
   std::size_t n = 0;

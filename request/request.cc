@@ -1,138 +1,118 @@
 #include "request/request.h"
 
-#include <ctime>
-#include <optional>
-
 #include "convert/converter.h"
 #include "convert/file.h"
 #include "request/dispatch.h"
-#include "request/messages.h"
 
 namespace miravel {
-
-int g_nLinkSoft = -1;
-int g_nDataType = -1;
-std::int64_t g_nRecordCount = 0;
-
 namespace {
 
 enum class Checks { kAll, kInputOnly };
 
-std::optional<Message> FailedCheck(const DialogFields& f, Checks checks, FileSystem& files) {
-  if (g_nLinkSoft < 0) return messages::NoLinkSoft();
-  if (g_nDataType < 0) return messages::NoDataType();
-  if (g_nDataType == 1 && g_nLinkSoft == 1) return messages::ZdtranAnniversary();
-  if (f.m_nMode < 0) return messages::NoMode();
-  if (f.m_strInputPath.empty()) return messages::NoInputPath();
+// Two names of one existing file, or one text for a file that is not
+// there: converting would empty the input.
+bool SameFile(Env& env, const std::string& input, const std::string& output) {
+  std::optional<FileId> in = env.Identify(input, Access::kRead);
+  std::optional<FileId> out = env.Identify(output, Access::kWrite);
+  if (in && out) return *in == *out;
+  return input == output;
+}
+
+std::optional<MessageId> FailedCheck(const Settings& s, Checks checks, Env& env) {
+  if (s.link_soft < 0) return MessageId::kNoLinkSoft;
+  if (s.data_type < 0) return MessageId::kNoDataType;
+  if (s.data_type == 1 && s.link_soft == 1) return MessageId::kZdtranAnniversary;
+  if (s.mode < 0) return MessageId::kNoMode;
+  if (s.input_path.empty()) return MessageId::kNoInputPath;
   if (checks == Checks::kInputOnly) return std::nullopt;
-  if (f.m_strOutputPath.empty()) return messages::NoOutputPath();
-  // The same text, and also two names of one existing file: converting
-  // would empty the input.
-  if (files.SameFile(f.m_strInputPath, f.m_strOutputPath)) return messages::SamePaths();
+  if (s.output_path.empty()) return MessageId::kNoOutputPath;
+  if (SameFile(env, s.input_path, s.output_path)) return MessageId::kSamePaths;
   return std::nullopt;
 }
 
-// Steps 1 and 2 of a request: the fields, the two selections, the checks.
-std::optional<Message> ReadAndCheck(RequestUi& ui, DialogFields& fields, Checks checks,
-                                    FileSystem& files) {
-  fields = ui.ReadFields();
-  g_nLinkSoft = ui.LinkSoftSelection();
-  g_nDataType = ui.DataTypeSelection();
-  return FailedCheck(fields, checks, files);
+// Opens the file once and closes it again at once.
+bool TestOpen(Env& env, const std::string& name, Access access) {
+  std::unique_ptr<File> file;
+  return env.Open(name, access, &file).ok() && file->Close().ok();
 }
 
-bool InputOpens(FileSystem& files, const std::string& path) {
-  try {
-    files.OpenInput(path)->Close();
-    return true;
-  } catch (const FileError&) {
-    return false;
-  }
-}
-
-Outcome Report(RequestUi& ui, const Message& message) {
+Outcome Report(RequestUi& ui, MessageId id, const MessageValues& values = {}) {
+  Message message = MakeMessage(id, values);
   ui.ShowMessage(message);
   return message.outcome;
 }
 
-}  // namespace
-
-CalendarDate LocalDate() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+Outcome ReportFileFailure(RequestUi& ui, const FileError& error) {
+  MessageId id = MessageId::kReadFailure;
+  switch (error.op()) {
+    case FileError::Op::kOpen: id = MessageId::kOpenFailure; break;
+    case FileError::Op::kRead: break;
+    case FileError::Op::kWrite: id = MessageId::kWriteFailure; break;
+    case FileError::Op::kClose: id = MessageId::kCloseFailure; break;
+  }
+  return Report(ui, id, MessageValues::Path(error.path(), error.reason()));
 }
 
-Outcome OnExecute(RequestUi& ui, const RequestContext& context) {
-  FileSystem& files = *context.files;
-  DialogFields fields;
-  if (auto failed = ReadAndCheck(ui, fields, Checks::kAll, files)) return Report(ui, *failed);
+}  // namespace
 
-  if (!InputOpens(files, fields.m_strInputPath)) {
-    return Report(ui, messages::InputOpenFailed(fields.m_strInputPath));
+RequestResult OnExecute(const Settings& s, RequestUi& ui, Env& env) {
+  if (auto failed = FailedCheck(s, Checks::kAll, env)) return {Report(ui, *failed), {}};
+  if (!TestOpen(env, s.input_path, Access::kRead)) {
+    return {Report(ui, MessageId::kInputOpenFailed, MessageValues::Path(s.input_path)), {}};
   }
-  try {
-    files.OpenOutput(fields.m_strOutputPath)->Close();
-  } catch (const FileError&) {
-    return Report(ui, messages::OutputOpenFailed(fields.m_strOutputPath));
+  if (!TestOpen(env, s.output_path, Access::kWrite)) {
+    return {Report(ui, MessageId::kOutputOpenFailed, MessageValues::Path(s.output_path)), {}};
   }
+  const Converter* converter = FindConverter(s.link_soft, s.mode, s.data_type);
+  if (converter == nullptr) return {Report(ui, MessageId::kNotSupported), {}};
 
-  const Converter* converter = FindConverter(g_nLinkSoft, fields.m_nMode, g_nDataType);
-  if (converter == nullptr) return Report(ui, messages::NotSupported());
-
-  int result;
+  std::int64_t records = -1;
+  ConvertResult result;
   try {
-    ConvertOptions options{fields.m_bPI3000 != 0, context.run_date};
-    // Opened in this order so that the output closes first on any way out.
-    std::unique_ptr<InputFile> input = files.OpenInput(fields.m_strInputPath);
-    std::unique_ptr<OutputFile> output = files.OpenOutput(fields.m_strOutputPath);
-    result = Convert(*converter, *input, *output, options, g_nRecordCount);
+    ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }};
+    result = Convert(*converter, env, s.input_path, s.output_path, options, records);
   } catch (const FileError& error) {
-    return Report(ui, messages::FileFailure(error));
+    return {ReportFileFailure(ui, error), {}};
   }
 
   switch (result) {
-    case kConverted:
-      return Report(ui, messages::Converted(g_nRecordCount));
-    case kHeaderMismatch: {
-      Outcome outcome = Report(ui, messages::HeaderMismatch());
-      DialogFields now = ui.ReadFields();
-      now.m_strInputPath.clear();
-      ui.WriteFields(now);
-      ui.FocusInputField();
-      return outcome;
+    case ConvertResult::kConverted:
+      return {Report(ui, MessageId::kConverted, MessageValues::Count(records)), records};
+    case ConvertResult::kHeaderMismatch: {
+      Outcome outcome = Report(ui, MessageId::kHeaderMismatch);
+      ui.AfterHeaderMismatch();
+      return {outcome, {}};
     }
-    default:
-      return Report(ui, messages::MalformedRecord(g_nRecordCount));
+    case ConvertResult::kMalformedRecord:
+      break;
   }
+  return {Report(ui, MessageId::kMalformedRecord, MessageValues::Count(records)), records};
 }
 
-Outcome OnCheck(RequestUi& ui, const std::function<void(const Problem&)>& report,
-                const RequestContext& context) {
-  FileSystem& files = *context.files;
-  DialogFields fields;
-  if (auto failed = ReadAndCheck(ui, fields, Checks::kInputOnly, files)) {
-    return Report(ui, *failed);
+Outcome OnCheck(const Settings& s, RequestUi& ui, const std::function<void(const Problem&)>& report,
+                Env& env) {
+  if (auto failed = FailedCheck(s, Checks::kInputOnly, env)) return Report(ui, *failed);
+  if (!TestOpen(env, s.input_path, Access::kRead)) {
+    return Report(ui, MessageId::kInputOpenFailed, MessageValues::Path(s.input_path));
   }
-  if (!InputOpens(files, fields.m_strInputPath)) {
-    return Report(ui, messages::InputOpenFailed(fields.m_strInputPath));
-  }
-  const Converter* converter = FindConverter(g_nLinkSoft, fields.m_nMode, g_nDataType);
-  if (converter == nullptr) return Report(ui, messages::NotSupported());
+  const Converter* converter = FindConverter(s.link_soft, s.mode, s.data_type);
+  if (converter == nullptr) return Report(ui, MessageId::kNotSupported);
 
   CheckSummary summary;
   try {
-    summary = CheckRecords(*converter, *files.OpenInput(fields.m_strInputPath), report);
+    InputFile input(env, s.input_path);
+    summary = CheckRecords(*converter, input, report);
   } catch (const FileError& error) {
-    return Report(ui, messages::FileFailure(error));
+    return ReportFileFailure(ui, error);
   }
-  if (summary.result == kHeaderMismatch) return Report(ui, messages::HeaderMismatch());
-  return Report(ui, messages::Checked(summary.records, summary.malformed));
+  switch (summary.result) {
+    case ConvertResult::kHeaderMismatch: return Report(ui, MessageId::kHeaderMismatch);
+    case ConvertResult::kConverted:
+      return Report(ui, MessageId::kCheckedSound, MessageValues::Count(summary.records));
+    case ConvertResult::kMalformedRecord: break;
+  }
+  return Report(ui, MessageId::kCheckedMalformed,
+                MessageValues::Count(summary.records, summary.malformed));
 }
 
 }  // namespace miravel

@@ -1,45 +1,36 @@
-// The conversion request: what one press of 実行 does. It reads the
-// settings, checks them in a fixed order, test-opens both files, runs the
-// converter that the dispatch table names and reports the outcome, all
-// through a RequestUi.
+// The conversion request: what one press of 実行 does. It checks the
+// settings in a fixed order, test-opens both files, runs the converter that
+// the dispatch table names and reports the outcome in one message.
 #ifndef MIRAVEL_REQUEST_REQUEST_H_
 #define MIRAVEL_REQUEST_REQUEST_H_
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "convert/converter.h"
-#include "convert/file.h"
-#include "convert/stamp.h"
+#include "platform/env.h"
+#include "request/outcomes.h"
 #include "request/request_ui.h"
+#include "request/settings.h"
 
 namespace miravel {
 
-// Process-wide: the two list selections of the latest request, and the
-// count of records the latest converter wrote.
-extern int g_nLinkSoft;
-extern int g_nDataType;
-extern std::int64_t g_nRecordCount;
-
-using RunDateSource = std::function<CalendarDate()>;
-
-// Today's date on the local clock.
-CalendarDate LocalDate();
-
-// What a request takes from its front end besides the UI.
-struct RequestContext {
-  RunDateSource run_date = LocalDate;
-  FileSystem* files = &DefaultFileSystem();
+struct RequestResult {
+  Outcome outcome;
+  // The records the converter wrote, once the input's header had passed.
+  std::optional<std::int64_t> records;
 };
 
-Outcome OnExecute(RequestUi& ui, const RequestContext& context = {});
+// Files are opened, and the run date taken, through `env`.
+RequestResult OnExecute(const Settings& settings, RequestUi& ui, Env& env = DefaultEnv());
 
 // Checks the input without converting it: the same settings checks (but
 // those of the output), the input's test open and dispatch, then every
 // record through the converter's header and record tests. Each malformed
 // record goes to `report`; the summary is the one message shown.
-Outcome OnCheck(RequestUi& ui, const std::function<void(const Problem&)>& report,
-                const RequestContext& context = {});
+Outcome OnCheck(const Settings& settings, RequestUi& ui,
+                const std::function<void(const Problem&)>& report, Env& env = DefaultEnv());
 
 }  // namespace miravel
 

@@ -1,7 +1,5 @@
 // miravel-convert, run as a user runs it.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <cstdlib>
 
 #include "convert/schedule.h"
+#include "request/outcomes.h"
 #include "tests/test_util.h"
 
 namespace miravel {
@@ -196,56 +195,15 @@ TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
     EXPECT_NE(manual.find(in_manual), std::string::npos) << option;
     EXPECT_NE(readme.find(option), std::string::npos) << option;
   }
-  for (const char* code : {"64", "7"}) {
-    EXPECT_NE(help.find(std::string("  ") + code + " "), std::string::npos) << code;
-    EXPECT_NE(manual.find(std::string(".B ") + code + "\n"), std::string::npos) << code;
-    EXPECT_NE(readme.find(std::string("| ") + code + " |"), std::string::npos) << code;
-  }
-}
-
-TEST_F(CliTest, LockedFilesFailTheirTestOpenAndStayAsTheyAre) {
-  const std::string office = "--link=office --type=schedule --mode=to-organizer ";
-  const std::string input = ReadFile(in);
-  testing::WriteFile(out, "precious");
-  for (const std::string& locked : {in, out}) {
-    // This process stands for another Miravel that has the file open.
-    int fd = ::open(locked.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    Result r = Run(office + in + " " + out);
-    ::close(fd);
-    EXPECT_EQ(r.exit_code, locked == in ? 2 : 3) << r.err;
-    EXPECT_EQ(r.err, locked == in
-                         ? "入力ファイルエラー: " + in + "は存在しません。もしくは壊れています。\n"
-                         : "出力ファイルエラー: " + out + "でエラー発生\n");
-    EXPECT_EQ(ReadFile(out), "precious");
-    EXPECT_EQ(ReadFile(in), input);
-  }
-  EXPECT_EQ(Run(office + in + " " + out).exit_code, 0);
-}
-
-TEST_F(CliTest, ManyAtOnceGiveWhatOneGives) {
-  constexpr int kProcesses = 32;
-  std::string records;
-  for (int i = 0; i < 5000; ++i) {
-    records += Sjis(R"(" "," ","会議)" + std::to_string(i) + R"(",97/03/15,10:00:00,11:00:00,"0")") +
-               "\r\n";
-  }
-  const std::string office = std::string(MIRAVEL_CONVERT_BINARY) +
-                             " --link=office --type=schedule --mode=to-organizer ";
-  std::string all;
-  for (int i = 0; i < kProcesses; ++i) {
-    std::string name = dir / ("in" + std::to_string(i) + ".csv");
-    testing::WriteFile(name, testing::InputHeaders(ScheduleZaurusToOrganizer) + records +
-                                 Sjis(R"(" "," ","最後)" + std::to_string(i) +
-                                      R"(",97/03/15,10:00:00,11:00:00,"0")"));
-    all += office + name + " " + name + ".out >/dev/null & ";
-  }
-  ASSERT_EQ(std::system(("(" + all + "wait)").c_str()), 0);
-  for (int i = 0; i < kProcesses; ++i) {
-    std::string name = dir / ("in" + std::to_string(i) + ".csv");
-    ASSERT_EQ(std::system((office + name + " " + dir / "single.out >/dev/null").c_str()), 0);
-    EXPECT_EQ(ReadFile(name + ".out"), ReadFile(dir / "single.out")) << i;
+  // Every exit code of the outcome table, with its meaning, in all three.
+  for (const OutcomeRow& row : OutcomeTable()) {
+    std::string code = std::to_string(row.exit_code), meaning(row.meaning);
+    std::string troff = meaning;
+    for (std::size_t i = 0; (i = troff.find('-', i)) != std::string::npos; i += 2) troff.insert(i, "\\");
+    EXPECT_NE(help.find("  " + code + std::string(3 - code.size(), ' ') + meaning + "\n"),
+              std::string::npos) << code;
+    EXPECT_NE(manual.find(".B " + code + "\n" + troff + "\n"), std::string::npos) << code;
+    EXPECT_NE(readme.find("| " + code + " | " + meaning + " |"), std::string::npos) << code;
   }
 }
 

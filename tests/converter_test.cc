@@ -97,7 +97,8 @@ TEST(ConvertTest, ExistingOutputIsReplaced) {
   testing::WriteFile(dir / "in.csv", "nothing like a header\r\n");
   testing::WriteFile(dir / "out.csv", "old contents\r\n");
   std::int64_t records = 5;
-  EXPECT_EQ(Convert(ScheduleZaurusToOrganizer, dir / "in.csv", dir / "out.csv", {}, records), -1);
+  EXPECT_EQ(Convert(ScheduleZaurusToOrganizer, DefaultEnv(), dir / "in.csv", dir / "out.csv", {}, records),
+            ConvertResult::kHeaderMismatch);
   EXPECT_EQ(testing::ReadFile(dir / "out.csv"), "");
   EXPECT_EQ(records, 5);
 }
@@ -119,7 +120,7 @@ TEST(ConvertTest, FileFailuresAreThrownNamingTheFile) {
   for (const auto& c : cases) {
     std::int64_t records = 0;
     try {
-      Convert(ScheduleZaurusToOrganizer, c.input, c.output, {}, records);
+      Convert(ScheduleZaurusToOrganizer, DefaultEnv(), c.input, c.output, {}, records);
       ADD_FAILURE() << "no failure for " << c.path;
     } catch (const FileError& e) {
       EXPECT_EQ(e.op(), c.op) << c.path;

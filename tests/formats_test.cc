@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/anniversary.h"
-#include "convert/schedule.h"
-#include "convert/todo.h"
+#include "convert/converters.h"
 #include "tests/test_util.h"
 
 namespace miravel {
@@ -58,6 +56,11 @@ TEST(FormatsTest, EachConverterCountsTheCommasOfItsInputHeader) {
     EXPECT_EQ(c.converter.output->header_count, c.output_headers) << c.converter.name;
   }
   EXPECT_EQ(CommaCount(headers::kZdtranSecond), 6);
+  // The one list of converters holds these eight, each once.
+  ASSERT_EQ(kConverters.size(), std::size(cases));
+  for (std::size_t i = 0; i < kConverters.size(); ++i) {
+    EXPECT_EQ(kConverters[i].converter, &cases[i].converter) << i;
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> ReadAll(const std::string& bytes, std::vector<bool>* too_long = nullptr) {
   testing::TempDir dir;
   testing::WriteFile(dir / "in", bytes);
-  InputFile file(dir / "in");
+  InputFile file(DefaultEnv(), dir / "in");
   LineReader reader(file);
   std::vector<std::string> lines;
   Line line;

@@ -7,6 +7,7 @@
 
 #include "convert/schedule.h"
 #include "request/dispatch.h"
+#include "tests/test_env.h"
 #include "tests/test_util.h"
 
 namespace miravel {
@@ -17,51 +18,28 @@ using testing::ReadFile;
 using testing::Sjis;
 using testing::WriteFile;
 
-class FakeUi : public RequestUi {
- public:
-  int link_soft = -1;
-  int data_type = -1;
-  DialogFields fields;
-  std::vector<Message> shown;
-  int focus_moves = 0;
-  int writes = 0;
-
-  DialogFields ReadFields() override { return fields; }
-  void WriteFields(const DialogFields& f) override {
-    fields = f;
-    ++writes;
-  }
-  int LinkSoftSelection() override { return link_soft; }
-  int DataTypeSelection() override { return data_type; }
-  void ShowMessage(const Message& m) override { shown.push_back(m); }
-  void FocusInputField() override { ++focus_moves; }
-
-  const Message& Only() const {
-    EXPECT_EQ(shown.size(), 1u);
-    return shown.back();
-  }
-};
-
-constexpr CalendarDate kRunDate{1997, 3, 9};
-CalendarDate FixedDate() { return kRunDate; }
-
-struct Settings {
+struct Request {
   int link, type, mode;
   std::string in, out;
 };
 
-FakeUi Execute(const Settings& s) {
-  FakeUi ui;
-  ui.link_soft = s.link;
-  ui.data_type = s.type;
-  ui.fields = {s.mode, s.in, s.out, 0};
-  OnExecute(ui, {FixedDate});
-  return ui;
+struct Executed {
+  testing::RecordingUi ui;
+  RequestResult result;
+  const Message& Only() const { return testing::OnlyMessage(ui); }
+};
+
+Executed Execute(const Request& r, bool pi3000 = false) {
+  testing::TestEnv env;
+  env.FixDate({1997, 3, 9});
+  Executed e;
+  e.result = OnExecute({r.link, r.type, r.mode, r.in, r.out, pi3000}, e.ui, env);
+  return e;
 }
 
 TEST(OnExecuteTest, ChecksInOrderAndStopsAtTheFirst) {
   const struct {
-    Settings settings;
+    Request settings;
     const char* text;
     const char* title;
   } cases[] = {
@@ -74,23 +52,21 @@ TEST(OnExecuteTest, ChecksInOrderAndStopsAtTheFirst) {
       {{0, 0, 0, "same.csv", "same.csv"}, "入力／出力ファイル名は別にしてください", "ファイル名エラー"},
   };
   for (const auto& c : cases) {
-    FakeUi ui = Execute(c.settings);
-    const Message& m = ui.Only();
+    Executed e = Execute(c.settings);
+    const Message& m = e.Only();
     EXPECT_EQ(m.text, c.text);
     EXPECT_EQ(m.title, c.title);
     EXPECT_EQ(m.flags, 48);
     EXPECT_TRUE(m.beep);
     EXPECT_EQ(m.outcome, Outcome::kCheckFailed);
-    EXPECT_EQ(g_nLinkSoft, c.settings.link);
-    EXPECT_EQ(g_nDataType, c.settings.type);
-    EXPECT_EQ(ui.writes, 0);
+    EXPECT_EQ(e.result.outcome, Outcome::kCheckFailed);
+    EXPECT_EQ(e.ui.after_mismatch, 0);
   }
 }
 
 TEST(OnExecuteTest, BlankPathsAreNotEmpty) {
   testing::TempDir dir;
-  FakeUi ui = Execute({0, 0, 0, " ", dir / "out.csv"});
-  EXPECT_EQ(ui.Only().text, " は存在しません。もしくは壊れています。");
+  EXPECT_EQ(Execute({0, 0, 0, " ", dir / "out.csv"}).Only().text, " は存在しません。もしくは壊れています。");
 }
 
 class RequestFilesTest : public ::testing::Test {
@@ -118,8 +94,8 @@ TEST_F(RequestFilesTest, FailedTestOpensNameThePathAndTouchNothingElse) {
       {in, dir / "folder", dir / "folder" + "でエラー発生", "出力ファイルエラー"},
   };
   for (const auto& c : cases) {
-    FakeUi ui = Execute({0, 0, 0, c.in, c.out});
-    const Message& m = ui.Only();
+    Executed e = Execute({0, 0, 0, c.in, c.out});
+    const Message& m = e.Only();
     EXPECT_EQ(m.text, c.text);
     EXPECT_EQ(m.title, c.title);
     EXPECT_EQ(m.flags, 0);
@@ -135,23 +111,22 @@ TEST_F(RequestFilesTest, RefusesTwoNamesOfOneFile) {
   for (const std::string& other :
        {dir / "./in.csv", dir / "link.csv", dir / "hard.csv", dir / "x/../in.csv"}) {
     std::filesystem::create_directory(dir / "x");
-    FakeUi ui = Execute({0, 0, 0, in, other});
-    EXPECT_EQ(ui.Only().text, "入力／出力ファイル名は別にしてください") << other;
-    ui = Execute({0, 0, 0, other, in});
-    EXPECT_EQ(ui.Only().title, "ファイル名エラー") << other;
+    EXPECT_EQ(Execute({0, 0, 0, in, other}).Only().text, "入力／出力ファイル名は別にしてください")
+        << other;
+    EXPECT_EQ(Execute({0, 0, 0, other, in}).Only().title, "ファイル名エラー") << other;
   }
   EXPECT_EQ(ReadFile(in), kGood);
 }
 
 TEST_F(RequestFilesTest, ReportsTheConvertedCount) {
-  FakeUi ui = Execute({0, 0, 0, in, out});
-  const Message& m = ui.Only();
+  Executed e = Execute({0, 0, 0, in, out});
+  const Message& m = e.Only();
   EXPECT_EQ(m.text, "1データが正常に変換されましました");
   EXPECT_EQ(m.title, "コンバート結果");
   EXPECT_EQ(m.flags, 0);
   EXPECT_FALSE(m.beep);
   EXPECT_EQ(m.outcome, Outcome::kConverted);
-  EXPECT_EQ(g_nRecordCount, 1);
+  EXPECT_EQ(e.result.records, 1);
   EXPECT_EQ(ReadFile(in), kGood);
 }
 
@@ -159,8 +134,9 @@ TEST_F(RequestFilesTest, MalformedRecordNamesTheLastGoodAndTheBadRecord) {
   std::string record = Sjis(R"(" "," ","a",97/03/15,10:00:00,11:00:00,"0")");
   WriteFile(in, testing::InputHeaders(ScheduleZaurusToOrganizer) +
                     CrLf({record, record, record, record, record, "broken"}));
-  FakeUi ui = Execute({0, 0, 0, in, out});
-    const Message& m = ui.Only();
+  Executed e = Execute({0, 0, 0, in, out});
+  const Message& m = e.Only();
+  EXPECT_EQ(e.result.records, 5);
   EXPECT_EQ(m.text,
             "5行までのデータは正常に変換されましました。6行のデータの内容にカンマが入って"
             "いるか、壊れています。以後のデータは変換しません。");
@@ -169,46 +145,35 @@ TEST_F(RequestFilesTest, MalformedRecordNamesTheLastGoodAndTheBadRecord) {
   EXPECT_TRUE(m.beep);
 }
 
-TEST_F(RequestFilesTest, HeaderMismatchEmptiesAndFocusesTheInputField) {
+TEST_F(RequestFilesTest, HeaderMismatchAsksTheFrontEndToEmptyItsInputField) {
   WriteFile(in, "not a header\r\n");
-  FakeUi ui;
-  ui.link_soft = 0;
-  ui.data_type = 0;
-  ui.fields = {0, in, out, 1};
-  g_nRecordCount = 42;
-  OnExecute(ui, {FixedDate});
-  const Message& m = ui.Only();
+  Executed e = Execute({0, 0, 0, in, out}, true);
+  const Message& m = e.Only();
   EXPECT_EQ(m.text, "項目フィールド異常です。データが違うか、項目フィールドが壊れています。");
   EXPECT_EQ(m.title, "入力ファイルエラー");
   EXPECT_EQ(m.flags, 48);
   EXPECT_TRUE(m.beep);
-  EXPECT_EQ(ui.fields.m_strInputPath, "");
-  EXPECT_EQ(ui.fields.m_strOutputPath, out);
-  EXPECT_EQ(ui.fields.m_nMode, 0);
-  EXPECT_EQ(ui.fields.m_bPI3000, 1);
-  EXPECT_EQ(ui.focus_moves, 1);
-  EXPECT_EQ(g_nRecordCount, 42);
+  EXPECT_EQ(e.ui.after_mismatch, 1);
+  EXPECT_EQ(e.result.records, std::nullopt);  // no record was counted
   EXPECT_EQ(ReadFile(out), "");
 }
 
 TEST_F(RequestFilesTest, ZdtranActionListsAreNotSupportedAfterTheTestOpens) {
   for (int mode : {0, 1}) {
-    g_nRecordCount = 9;
-    FakeUi ui = Execute({1, 2, mode, in, out});
-    const Message& m = ui.Only();
+    Executed e = Execute({1, 2, mode, in, out});
+    const Message& m = e.Only();
     EXPECT_EQ(m.text, "このVer.1.5ではZDTRAN形式はサポートしていません。");
     EXPECT_EQ(m.title, "インフォメーション");
     EXPECT_EQ(m.flags, 48);
     EXPECT_TRUE(m.beep);
-    EXPECT_EQ(g_nRecordCount, 9);
+    EXPECT_EQ(e.result.records, std::nullopt);
   }
-  FakeUi missing = Execute({1, 2, 0, dir / "missing.csv", out});
-  EXPECT_EQ(missing.Only().title, "入力ファイルエラー");
+  EXPECT_EQ(Execute({1, 2, 0, dir / "missing.csv", out}).Only().title, "入力ファイルエラー");
 }
 
 TEST_F(RequestFilesTest, FailureInsideTheConverterNamesFileAndReason) {
-  FakeUi ui = Execute({0, 0, 0, in, "/dev/full"});
-    const Message& m = ui.Only();
+  Executed e = Execute({0, 0, 0, in, "/dev/full"});
+  const Message& m = e.Only();
   EXPECT_EQ(m.outcome, Outcome::kFileFailure);
   EXPECT_EQ(m.title, "ファイルエラー");
   EXPECT_EQ(m.flags, 48);

@@ -65,7 +65,8 @@ Run RunConverter(const Converter& converter, std::string_view input,
   TempDir dir;
   WriteFile(dir / "in.csv", input);
   Run run{0, {}, -7};
-  run.result = Convert(converter, dir / "in.csv", dir / "out.csv", options, run.records);
+  run.result = static_cast<int>(
+      Convert(converter, DefaultEnv(), dir / "in.csv", dir / "out.csv", options, run.records));
   run.output = ReadFile(dir / "out.csv");
   return run;
 }
@@ -99,6 +100,12 @@ void ExpectEach(const Converter& converter, std::initializer_list<RecordCase> ca
   for (const RecordCase& c : cases) {
     EXPECT_EQ(ConvertRecord(converter, c.in), c.out) << converter.name << ": " << c.in;
   }
+}
+
+const Message& OnlyMessage(const RecordingUi& ui) {
+  static const Message kNone{"<no single message>", "", -1, false, Outcome::kConverted};
+  EXPECT_EQ(ui.shown.size(), 1u);
+  return ui.shown.size() == 1 ? ui.shown[0] : kNone;
 }
 
 }  // namespace miravel::testing

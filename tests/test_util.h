@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "convert/converter.h"
+#include "tests/test_env.h"
 
 namespace miravel::testing {
 
@@ -66,6 +67,10 @@ struct RecordCase {
 
 // Expects each record to convert, on its own, to its output record.
 void ExpectEach(const Converter& converter, std::initializer_list<RecordCase> cases);
+
+// The one message a request showed; a failure of the test when it showed
+// none or more than one.
+const Message& OnlyMessage(const RecordingUi& ui);
 
 }  // namespace miravel::testing
 

@@ -1,0 +1,200 @@
+// The Env of POSIX systems: file descriptors, flock for exclusive use,
+// device and inode for identity, iconv for Shift-JIS, signals.
+#include <fcntl.h>
+#include <iconv.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include "platform/env.h"
+
+namespace miravel {
+namespace {
+
+std::atomic<int> g_interruption{0};
+
+Status Failure(int code) { return {code, std::strerror(code)}; }
+
+// A call that a signal broke off is tried again, unless the signal was an
+// interruption the process has caught: then it is the call's failure.
+bool Retry(int error) { return error == EINTR && g_interruption.load() == 0; }
+
+class PosixFile : public File {
+ public:
+  PosixFile(std::string name, int fd, bool owned, bool regular)
+      : File(std::move(name)), fd_(fd), owned_(owned), regular_(regular) {}
+  ~PosixFile() override {
+    if (fd_ >= 0 && owned_) ::close(fd_);
+  }
+
+  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
+    for (;;) {
+      ssize_t r = ::read(fd_, buffer, n);
+      if (r >= 0) {
+        *got = static_cast<std::size_t>(r);
+        return {};
+      }
+      if (!Retry(errno)) return Failure(errno);
+    }
+  }
+
+  Status Write(const char* data, std::size_t n) override {
+    while (n > 0) {
+      ssize_t put = ::write(fd_, data, n);
+      if (put < 0) {
+        if (Retry(errno)) continue;
+        return Failure(errno);
+      }
+      data += put;
+      n -= static_cast<std::size_t>(put);
+    }
+    return {};
+  }
+
+  Status Flush() override { return {}; }
+
+  Status Truncate() override {
+    if (regular_ && ::ftruncate(fd_, 0) != 0) return Failure(errno);
+    return {};
+  }
+
+  Status Close() override {
+    int fd = std::exchange(fd_, -1);
+    if (fd < 0 || !owned_) return {};
+    // After EINTR the descriptor is gone all the same on Linux.
+    if (::close(fd) != 0 && errno != EINTR) return Failure(errno);
+    return {};
+  }
+
+  bool regular() const override { return regular_; }
+
+ private:
+  int fd_;
+  bool owned_;
+  bool regular_;
+};
+
+// Only a lock held elsewhere is a failure; a file system without locks
+// leaves the file unlocked.
+int Lock(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return errno;
+    if (errno != EINTR) return 0;
+  }
+  return 0;
+}
+
+// A file whose contents could be lost: not a terminal or another
+// character device, and not a folder.
+std::optional<FileId> IdOf(const struct stat& st) {
+  if (S_ISCHR(st.st_mode) || S_ISDIR(st.st_mode)) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void OnInterruption(int signal_number) { g_interruption.store(signal_number); }
+
+class PosixEnv : public Env {
+ public:
+  Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override {
+    // A name with a NUL in it would open a shorter name.
+    if (name.find('\0') != std::string::npos) return Failure(EINVAL);
+    int flags = (access == Access::kRead ? O_RDONLY : O_WRONLY | O_CREAT) | O_CLOEXEC;
+    int fd;
+    do {
+      fd = ::open(name.c_str(), flags, 0666);
+    } while (fd < 0 && Retry(errno));
+    if (fd < 0) return Failure(errno);
+    struct stat st;
+    int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : Lock(fd);
+    // Emptied only once it is locked, never under another Miravel's hands.
+    if (error == 0 && access == Access::kWrite && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+      error = errno;
+    }
+    if (error != 0) {
+      ::close(fd);
+      return Failure(error);
+    }
+    *file = std::make_unique<PosixFile>(name, fd, true, S_ISREG(st.st_mode));
+    return {};
+  }
+
+  std::unique_ptr<File> OpenStandard(Access access, std::string name) override {
+    int fd = access == Access::kRead ? 0 : 1;
+    struct stat st;
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    return std::make_unique<PosixFile>(std::move(name), fd, false, regular);
+  }
+
+  std::optional<FileId> Identify(const std::string& name, Access) override {
+    struct stat st;
+    if (name.find('\0') != std::string::npos || ::stat(name.c_str(), &st) != 0) return std::nullopt;
+    return IdOf(st);
+  }
+
+  std::optional<FileId> IdentifyStandard(Access access) override {
+    struct stat st;
+    if (::fstat(access == Access::kRead ? 0 : 1, &st) != 0) return std::nullopt;
+    return IdOf(st);
+  }
+
+  CalendarDate LocalDate() override {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  }
+
+  Status WriteText(Stream stream, std::string_view utf8) override {
+    PosixFile out({}, stream == Stream::kOutput ? 1 : 2, false, false);
+    return out.Write(utf8.data(), utf8.size());
+  }
+
+  std::string DecodeCp932(std::string_view bytes) override {
+    thread_local iconv_t cd = iconv_open("UTF-8", "CP932");
+    std::string out;
+    char buffer[256];
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t in_left = bytes.size();
+    while (in_left > 0) {
+      char* dst = buffer;
+      std::size_t dst_left = sizeof buffer;
+      std::size_t rc = cd == reinterpret_cast<iconv_t>(-1)
+                           ? static_cast<std::size_t>(-1)
+                           : iconv(cd, &in, &in_left, &dst, &dst_left);
+      out.append(buffer, static_cast<std::size_t>(dst - buffer));
+      if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+      out += "\xEF\xBF\xBD";  // U+FFFD for the byte that does not decode
+      ++in;
+      --in_left;
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+  }
+
+  void CatchInterruptions() override {
+    struct sigaction caught {};
+    caught.sa_handler = OnInterruption;
+    sigemptyset(&caught.sa_mask);
+    caught.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns at once
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &caught, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+  }
+
+  const std::atomic<int>& interruption() override { return g_interruption; }
+};
+
+}  // namespace
+
+Env& DefaultEnv() {
+  static PosixEnv env;
+  return env;
+}
+
+}  // namespace miravel

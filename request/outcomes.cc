@@ -1,0 +1,112 @@
+#include "request/outcomes.h"
+
+#include <iterator>
+
+namespace miravel {
+namespace {
+
+constexpr OutcomeRow kOutcomes[] = {
+    {Outcome::kConverted, 0, "converted (or, with --check, every record sound)"},
+    {Outcome::kCheckFailed, 1, "a setting is missing or contradictory, or INPUT and OUTPUT name one file"},
+    {Outcome::kInputOpenFailed, 2, "the input could not be opened"},
+    {Outcome::kOutputOpenFailed, 3, "the output could not be opened"},
+    {Outcome::kHeaderMismatch, 4, "the input's header line does not match"},
+    {Outcome::kMalformedRecord, 5,
+     "a record is malformed; the records before it are converted (with --check: any record)"},
+    {Outcome::kNotSupported, 6, "the combination is not supported (ZDTRAN action lists)"},
+    {Outcome::kFileFailure, 7, "a read or write failure during the conversion"},
+    {Outcome::kUsageError, 64, "usage error; no file is touched"},
+};
+
+constexpr std::string_view kInputError = "入力エラー";
+constexpr std::string_view kFileError = "ファイルエラー";
+constexpr int kWarn = kFlagsExclamation;
+
+constexpr MessageRow kMessages[] = {
+    {MessageId::kNoLinkSoft, Outcome::kCheckFailed, kInputError, "リンクソフト名が未入力です", kWarn, true},
+    {MessageId::kNoDataType, Outcome::kCheckFailed, kInputError, "データタイプが未入力です", kWarn, true},
+    {MessageId::kZdtranAnniversary, Outcome::kCheckFailed, kInputError,
+     "ZDTRANでは記念日データ変換できません。", kWarn, true},
+    {MessageId::kNoMode, Outcome::kCheckFailed, kInputError, "変換モードが未入力です", kWarn, true},
+    {MessageId::kNoInputPath, Outcome::kCheckFailed, kInputError, "入力ファイル名が未入力です", kWarn,
+     true},
+    {MessageId::kNoOutputPath, Outcome::kCheckFailed, kInputError, "出力ファイル名が未入力です", kWarn,
+     true},
+    {MessageId::kSamePaths, Outcome::kCheckFailed, "ファイル名エラー",
+     "入力／出力ファイル名は別にしてください", kWarn, true},
+    {MessageId::kInputOpenFailed, Outcome::kInputOpenFailed, "入力ファイルエラー",
+     "{path}は存在しません。もしくは壊れています。", kFlagsNone, true},
+    {MessageId::kOutputOpenFailed, Outcome::kOutputOpenFailed, "出力ファイルエラー",
+     "{path}でエラー発生", kFlagsNone, true},
+    {MessageId::kConverted, Outcome::kConverted, "コンバート結果",
+     "{records}データが正常に変換されましました", kFlagsNone, false},
+    {MessageId::kHeaderMismatch, Outcome::kHeaderMismatch, "入力ファイルエラー",
+     "項目フィールド異常です。データが違うか、項目フィールドが壊れています。", kWarn, true},
+    {MessageId::kMalformedRecord, Outcome::kMalformedRecord, "データーエラー",
+     "{records}行までのデータは正常に変換されましました。{next}行のデータの内容にカンマが入っているか、"
+     "壊れています。以後のデータは変換しません。",
+     kWarn, true},
+    {MessageId::kNotSupported, Outcome::kNotSupported, "インフォメーション",
+     "このVer.1.5ではZDTRAN形式はサポートしていません。", kWarn, true},
+    {MessageId::kOpenFailure, Outcome::kFileFailure, kFileError, "{path}を開けませんでした（{reason}）",
+     kWarn, true},
+    {MessageId::kReadFailure, Outcome::kFileFailure, kFileError,
+     "{path}の読み込み中にエラーが発生しました（{reason}）", kWarn, true},
+    {MessageId::kWriteFailure, Outcome::kFileFailure, kFileError,
+     "{path}への書き込み中にエラーが発生しました（{reason}）", kWarn, true},
+    {MessageId::kCloseFailure, Outcome::kFileFailure, kFileError,
+     "{path}を閉じる時にエラーが発生しました（{reason}）", kWarn, true},
+    {MessageId::kCheckedSound, Outcome::kConverted, "チェック結果", "{records}データはすべて正常です",
+     kFlagsNone, false},
+    {MessageId::kCheckedMalformed, Outcome::kMalformedRecord, "チェック結果",
+     "{records}データのうち{malformed}データの内容にカンマが入っているか、壊れています。", kWarn, true},
+};
+
+// MakeMessage finds a row by its id's place.
+constexpr bool InIdOrder() {
+  for (std::size_t i = 0; i < std::size(kMessages); ++i) {
+    if (kMessages[i].id != static_cast<MessageId>(i)) return false;
+  }
+  return true;
+}
+static_assert(InIdOrder());
+
+std::string Value(std::string_view name, const MessageValues& v) {
+  if (name == "path") return v.path;
+  if (name == "records") return std::to_string(v.records);
+  if (name == "next") return std::to_string(v.records + 1);
+  if (name == "malformed") return std::to_string(v.malformed);
+  if (name == "reason") return v.reason;
+  std::string unknown(1, '{');
+  unknown.append(name).push_back('}');
+  return unknown;
+}
+
+}  // namespace
+
+std::span<const OutcomeRow> OutcomeTable() { return kOutcomes; }
+
+int ExitCode(Outcome outcome) {
+  for (const OutcomeRow& row : kOutcomes) {
+    if (row.outcome == outcome) return row.exit_code;
+  }
+  return ExitCode(Outcome::kFileFailure);
+}
+
+std::span<const MessageRow> MessageTable() { return kMessages; }
+
+Message MakeMessage(MessageId id, const MessageValues& values) {
+  const MessageRow& row = kMessages[static_cast<int>(id)];
+  std::string text;
+  std::string_view rest = row.text;
+  for (std::size_t open; (open = rest.find('{')) != std::string_view::npos;) {
+    std::size_t close = rest.find('}', open);
+    text += rest.substr(0, open);
+    text += Value(rest.substr(open + 1, close - open - 1), values);
+    rest.remove_prefix(close + 1);
+  }
+  text += rest;
+  return {std::move(text), std::string(row.title), row.flags, row.beep, row.outcome};
+}
+
+}  // namespace miravel

@@ -1,0 +1,107 @@
+// Every way a request can end, with its exit code, and every message it
+// shows, with its title, icon and beep: the one table of both.
+#ifndef MIRAVEL_REQUEST_OUTCOMES_H_
+#define MIRAVEL_REQUEST_OUTCOMES_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace miravel {
+
+enum class Outcome {
+  kConverted,
+  kCheckFailed,
+  kInputOpenFailed,
+  kOutputOpenFailed,
+  kHeaderMismatch,
+  kMalformedRecord,
+  kNotSupported,
+  kFileFailure,
+  kUsageError,  // the command line's own: options it cannot take
+};
+
+struct OutcomeRow {
+  Outcome outcome;
+  int exit_code;
+  // What the exit code means, as --help, the manual and the README say it.
+  std::string_view meaning;
+};
+
+std::span<const OutcomeRow> OutcomeTable();
+int ExitCode(Outcome outcome);
+
+inline constexpr int kFlagsNone = 0;
+inline constexpr int kFlagsExclamation = 48;
+
+enum class MessageId {
+  kNoLinkSoft,
+  kNoDataType,
+  kZdtranAnniversary,
+  kNoMode,
+  kNoInputPath,
+  kNoOutputPath,
+  kSamePaths,
+  kInputOpenFailed,
+  kOutputOpenFailed,
+  kConverted,
+  kHeaderMismatch,
+  kMalformedRecord,
+  kNotSupported,
+  // A failure of the file layer inside a conversion.
+  kOpenFailure,
+  kReadFailure,
+  kWriteFailure,
+  kCloseFailure,
+  // The summary of a check of the input.
+  kCheckedSound,
+  kCheckedMalformed,
+};
+
+struct MessageRow {
+  MessageId id;
+  Outcome outcome;
+  std::string_view title;
+  // With {path}, {records}, {next}, {malformed} and {reason} for the
+  // values of one message.
+  std::string_view text;
+  int flags;
+  bool beep;  // before the message is shown
+};
+
+std::span<const MessageRow> MessageTable();
+
+struct Message {
+  std::string text;   // UTF-8
+  std::string title;  // UTF-8
+  int flags = kFlagsNone;
+  bool beep = false;
+  Outcome outcome = Outcome::kConverted;
+};
+
+struct MessageValues {
+  std::string path;
+  std::int64_t records = 0;  // {next} is one more
+  std::int64_t malformed = 0;
+  std::string reason;
+
+  static MessageValues Path(std::string path, std::string reason = {}) {
+    MessageValues v;
+    v.path = std::move(path);
+    v.reason = std::move(reason);
+    return v;
+  }
+  static MessageValues Count(std::int64_t records, std::int64_t malformed = 0) {
+    MessageValues v;
+    v.records = records;
+    v.malformed = malformed;
+    return v;
+  }
+};
+
+Message MakeMessage(MessageId id, const MessageValues& values = {});
+
+}  // namespace miravel
+
+#endif  // MIRAVEL_REQUEST_OUTCOMES_H_
