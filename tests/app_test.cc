@@ -97,7 +97,8 @@ class DialogTest : public QObject {
     std::size_t before = sink_.shown.size();
     QTest::mouseClick(ui().executeButton, Qt::LeftButton);
     [&] { QCOMPARE(sink_.shown.size(), before + 1); }();
-    return sink_.shown.back();
+    static const Shown kNone{QStringLiteral("<no single message>"), {}, -1, false};
+    return sink_.shown.size() == before + 1 ? sink_.shown.back() : kNone;
   }
 
   QString Path(const char* name) { return QString::fromStdString(*dir_ / name); }
