@@ -7,8 +7,6 @@ namespace miravel {
 namespace {
 
 constexpr std::size_t kShownBytes = 40;
-constexpr char kStandardInputName[] = "標準入力";
-constexpr char kStandardOutputName[] = "標準出力";
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
@@ -77,13 +75,20 @@ CalendarDate ConsoleEnv::LocalDate() { return run_date_ ? *run_date_ : EnvWrappe
 
 void ConsoleUi::ShowMessage(const Message& m) {
   bool result = m.outcome == Outcome::kConverted;
-  if (result && result_ == Result::kOnStdout) {
-    env_.WriteText(Stream::kOutput, prefix_ + m.text + "\n");
-  } else if (result && result_ == Result::kOnStderr) {
-    env_.WriteText(Stream::kError, prefix_ + m.text + "\n");
-  } else {
-    env_.WriteText(Stream::kError, prefix_ + m.title + ": " + m.text + "\n");
-  }
+  Stream stream = result && result_ == Result::kOnStdout ? Stream::kOutput : Stream::kError;
+  std::string line = prefix_ + (result && result_ != Result::kTitled ? m.text : m.title + ": " + m.text);
+  Status written = env_.WriteText(stream, line + "\n");
+  if (written.ok() || lost_) return;
+  lost_ = MakeMessage(MessageId::kWriteFailure,
+                      MessageValues::Path(stream == Stream::kOutput ? kStandardOutputName
+                                                                    : kStandardErrorName,
+                                          written.reason));
+}
+
+int ExitCode(const RequestResult& result, const ConsoleUi& ui, Env& env) {
+  if (!ui.lost()) return result.exit_code();
+  env.WriteText(Stream::kError, ui.lost()->title + ": " + ui.lost()->text + "\n");
+  return ExitCode(ui.lost()->outcome);
 }
 
 std::string ProblemLine(const Problem& p, Env& env) {

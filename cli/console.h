@@ -9,9 +9,15 @@
 
 #include "convert/converter.h"
 #include "platform/env.h"
+#include "request/request.h"
 #include "request/request_ui.h"
 
 namespace miravel {
+
+// What the standard streams are called in messages.
+inline constexpr char kStandardInputName[] = "標準入力";
+inline constexpr char kStandardOutputName[] = "標準出力";
+inline constexpr char kStandardErrorName[] = "標準エラー出力";
 
 // Files as the command line names them: "-" is standard input as an input
 // and standard output as an output. The run date can be fixed.
@@ -45,11 +51,21 @@ class ConsoleUi : public RequestUi {
 
   void ShowMessage(const Message& message) override;
 
+  // The first message that could not be written, as a write failure of
+  // its stream; none when every one was.
+  const std::optional<Message>& lost() const { return lost_; }
+
  private:
   Env& env_;
   std::string prefix_;
   Result result_;
+  std::optional<Message> lost_;
 };
+
+// The exit code of a request whose messages went to `ui`: a message that
+// could not be written is a write failure, reported on standard error
+// where that still can be.
+int ExitCode(const RequestResult& result, const ConsoleUi& ui, Env& env);
 
 // One line of the check report, tab-separated: line, record, commas
 // expected and found, and the start of the line as UTF-8 text.

@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <set>
+#include <new>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/console.h"
+#include "convert/file.h"
 #include "cli/run_date.h"
 #include "request/outcomes.h"
 #include "request/request.h"
@@ -39,8 +39,9 @@ Examples:
 std::string Footer() {
   std::string footer = "INPUT or OUTPUT \"-\" is standard input or standard output.\n\nExit codes:\n";
   for (const OutcomeRow& row : OutcomeTable()) {
-    std::string code = std::to_string(row.exit_code);
-    footer += "  " + code + std::string(3 - code.size(), ' ') + std::string(row.meaning) + "\n";
+    std::string code = ExitCodeText(row);
+    footer += "  " + code + std::string(code.size() < 6 ? 6 - code.size() : 1, ' ') +
+              std::string(row.meaning) + "\n";
   }
   return footer + "With --output-dir the exit code is the highest of the files' codes.\n" + kExamples;
 }
@@ -64,66 +65,54 @@ struct Options {
   }
 };
 
+// Messages go to standard error when standard output is the output file,
+// by name or by identity, so that none is written into it.
+ConsoleUi::Result ResultFor(Env& env, const std::string& out) {
+  std::optional<FileId> id = env.Identify(out, Access::kWrite);
+  bool into_stdout = out == "-" || (id && id == env.IdentifyStandard(Access::kWrite));
+  return into_stdout ? ConsoleUi::Result::kOnStderr : ConsoleUi::Result::kOnStdout;
+}
+
 int ConvertOne(Options& o, const std::string& in, const std::string& out) {
-  ConsoleUi ui(o.env, {}, out == "-" ? ConsoleUi::Result::kOnStderr : ConsoleUi::Result::kOnStdout);
-  return ExitCode(OnExecute(o.For(in, out), ui, o.env).outcome);
+  ConsoleUi ui(o.env, {}, ResultFor(o.env, out));
+  return ExitCode(OnExecute(o.For(in, out), ui, o.env), ui, o.env);
 }
 
 int Check(Options& o, const std::string& in) {
   ConsoleUi ui(o.env, {}, ConsoleUi::Result::kTitled);
-  auto report = [&](const Problem& p) { o.env.WriteText(Stream::kOutput, ProblemLine(p, o.env) + "\n"); };
-  return ExitCode(OnCheck(o.For(in, ""), ui, report, o.env));
-}
-
-// What a name leads to, for telling names of one file apart: its identity
-// where it exists, its text where it does not.
-using FileKey = std::variant<FileId, std::string>;
-
-FileKey KeyOf(Env& env, const std::string& name, Access access) {
-  if (std::optional<FileId> id = env.Identify(name, access)) return *id;
-  return name;
+  auto report = [&](const Problem& p) {
+    Status written = o.env.WriteText(Stream::kOutput, ProblemLine(p, o.env) + "\n");
+    if (!written.ok()) throw FileError(FileError::Op::kWrite, kStandardOutputName, written);
+  };
+  return ExitCode(OnCheck(o.For(in, ""), ui, report, o.env), ui, o.env);
 }
 
 // Each input into `dir` under its own name, each through the whole
-// request. An input that is also an output of this run, or a file that
-// would be written twice, is refused as two names of one file.
+// request, carrying on past a failed file but not past an interruption.
 int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string>& inputs) {
-  const std::size_t n = inputs.size();
   std::vector<std::string> outputs;
-  std::vector<FileKey> in_keys, out_keys;
-  std::map<FileKey, int> in_count, out_count;
   for (const std::string& in : inputs) {
     outputs.push_back((std::filesystem::path(dir) / std::filesystem::path(in).filename()).string());
-    in_keys.push_back(KeyOf(o.env, in, Access::kRead));
-    out_keys.push_back(KeyOf(o.env, outputs.back(), Access::kWrite));
-    ++in_count[in_keys.back()];
-    ++out_count[out_keys.back()];
   }
-  // How many files but the i-th have `key` among `counts`.
-  auto others = [](const std::map<FileKey, int>& counts, const FileKey& key, bool self) {
-    auto found = counts.find(key);
-    return (found == counts.end() ? 0 : found->second) - (self ? 1 : 0);
-  };
-  std::set<FileKey> seen_in, seen_out;
+  std::vector<bool> clashes = Clashes(o.env, inputs, outputs);
   int worst = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    bool self = in_keys[i] == out_keys[i];
-    bool input_again = !seen_in.insert(in_keys[i]).second;
-    bool output_again = !seen_out.insert(out_keys[i]).second;
-    bool clash = others(out_count, in_keys[i], self) > 0 || others(in_count, out_keys[i], self) > 0 ||
-                 input_again || output_again;
-    ConsoleUi ui(o.env, inputs[i] + ": ", ConsoleUi::Result::kOnStdout);
-    int code = clash ? (ui.ShowMessage(MakeMessage(MessageId::kSamePaths)),
-                        ExitCode(Outcome::kCheckFailed))
-                     : ExitCode(OnExecute(o.For(inputs[i], outputs[i]), ui, o.env).outcome);
-    worst = std::max(worst, code);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    ConsoleUi ui(o.env, inputs[i] + ": ", ResultFor(o.env, outputs[i]));
+    if (clashes[i]) {
+      ui.ShowMessage(MakeMessage(MessageId::kSamePaths));
+      worst = std::max(worst, ExitCode(RequestResult{Outcome::kCheckFailed, {}}, ui, o.env));
+      continue;
+    }
+    RequestResult result = OnExecute(o.For(inputs[i], outputs[i]), ui, o.env);
+    if (result.outcome == Outcome::kInterrupted) return ExitCode(result, ui, o.env);
+    worst = std::max(worst, ExitCode(result, ui, o.env));
   }
   return worst;
 }
 
 int Main(int argc, char** argv) {
   Options o;
-  // A reader that goes away is a write failure to report, not a signal.
+  o.env.KeepStandardStreams();
   o.env.CatchInterruptions();
 
   CLI::App app{"Converts schedules, anniversaries and action lists between the "
@@ -199,4 +188,18 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace miravel
 
-int main(int argc, char** argv) { return miravel::Main(argc, argv); }
+// Whatever escapes is one message and a failure, never an abort.
+int main(int argc, char** argv) {
+  using namespace miravel;
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    Message m = MakeMessage(MessageId::kNoMemory);
+    DefaultEnv().WriteText(Stream::kError, m.title + ": " + m.text + "\n");
+    return ExitCode(m.outcome);
+  } catch (const std::exception& e) {
+    Message m = MakeMessage(MessageId::kUnexpected, MessageValues::Path({}, e.what()));
+    DefaultEnv().WriteText(Stream::kError, m.title + ": " + m.text + "\n");
+    return ExitCode(m.outcome);
+  }
+}

@@ -17,6 +17,15 @@ ConvertResult Finish(OutputFile& output, InputFile& input, ConvertResult result)
   return result;
 }
 
+const std::atomic<int> kNever{0};
+
+// Throws Interrupted once an interruption has come.
+void StopIfInterrupted(const std::atomic<int>& interruption) {
+  if (int signal_number = interruption.load(std::memory_order_relaxed)) {
+    throw Interrupted{signal_number};
+  }
+}
+
 // The header test of every header line of `format`, in order; a line is
 // read only once the one before it has passed.
 bool ReadHeaders(LineReader& reader, const Format& format) {
@@ -63,16 +72,13 @@ ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile& 
   context.pi3000 = options.pi3000;
   if (converter.takes_run_date) context.run_date = FromCalendar(options.run_date());
 
-  static const std::atomic<int> kNever{0};
   const std::atomic<int>& interruption =
       options.interruption != nullptr ? *options.interruption : kNever;
   const int commas = converter.input->record_commas;
   Record record;
   Line line;
   while (reader.Next(&line)) {
-    if (int signal_number = interruption.load(std::memory_order_relaxed)) {
-      throw Interrupted{signal_number};
-    }
+    StopIfInterrupted(interruption);
     if (line.too_long || !record.Split(line.text, commas)) {
       return Finish(output, input, ConvertResult::kMalformedRecord);
     }
@@ -86,7 +92,8 @@ ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile& 
 }
 
 CheckSummary CheckRecords(const Converter& converter, InputFile& input,
-                          const std::function<void(const Problem&)>& report) {
+                          const std::function<void(const Problem&)>& report,
+                          const std::atomic<int>* interruption) {
   LineReader reader(input);
   CheckSummary summary;
   if (!ReadHeaders(reader, *converter.input)) {
@@ -98,6 +105,7 @@ CheckSummary CheckRecords(const Converter& converter, InputFile& input,
   Record record;
   Line line;
   while (reader.Next(&line)) {
+    StopIfInterrupted(interruption != nullptr ? *interruption : kNever);
     ++summary.records;
     if (!line.too_long && record.Split(line.text, commas)) continue;
     ++summary.malformed;

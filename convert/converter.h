@@ -91,9 +91,10 @@ struct CheckSummary {
 
 // Reads the input through the same header test and record test as Convert,
 // writes nothing, and reports every malformed record instead of stopping
-// at the first. Closes the input.
+// at the first. Closes the input. An interruption is thrown as Interrupted.
 CheckSummary CheckRecords(const Converter& converter, InputFile& input,
-                          const std::function<void(const Problem&)>& report);
+                          const std::function<void(const Problem&)>& report,
+                          const std::atomic<int>* interruption = nullptr);
 
 }  // namespace miravel
 

@@ -74,13 +74,11 @@ void OutputFile::Close() {
   if (Status s = file_->Close(); !s.ok()) Throw(FileError::Op::kClose, path(), s);
 }
 
-void OutputFile::Discard() {
-  if (std::exchange(closed_, true)) return;
+bool OutputFile::Discard() noexcept {
   used_ = 0;
-  Status emptied = file_->Truncate();
-  Status closed = file_->Close();
-  if (!emptied.ok()) Throw(FileError::Op::kWrite, path(), emptied);
-  if (!closed.ok()) Throw(FileError::Op::kClose, path(), closed);
+  bool emptied = file_->regular() && file_->Truncate().ok();
+  if (!std::exchange(closed_, true)) file_->Close();
+  return emptied;
 }
 
 }  // namespace miravel

@@ -42,6 +42,7 @@ std::unique_ptr<File> OpenOrThrow(Env& env, const std::string& name, Access acce
 class InputFile {
  public:
   explicit InputFile(std::unique_ptr<File> file) : file_(std::move(file)) {}
+  // Opens `name`; a failure is thrown as a FileError.
   InputFile(Env& env, const std::string& name) : InputFile(OpenOrThrow(env, name, Access::kRead)) {}
 
   // Reads up to n bytes; 0 at the end of the file.
@@ -59,6 +60,7 @@ class InputFile {
 class OutputFile {
  public:
   explicit OutputFile(std::unique_ptr<File> file);
+  // Opens `name`, creating or emptying it; a failure is thrown as a FileError.
   OutputFile(Env& env, const std::string& name)
       : OutputFile(OpenOrThrow(env, name, Access::kWrite)) {}
 
@@ -89,9 +91,10 @@ class OutputFile {
   }
   // Writes what is buffered and closes; a failure of either is thrown.
   void Close();
-  // Drops what is buffered, empties the file where it can be emptied, and
-  // closes it.
-  void Discard();
+  // Gives up a conversion that cannot finish: drops what is buffered,
+  // empties the file where it can be emptied, and closes it. Whether the
+  // file is empty now; a pipe or a device keeps what it was given.
+  bool Discard() noexcept;
   const std::string& path() const { return file_->name(); }
 
  private:

@@ -6,16 +6,15 @@
 namespace miravel {
 namespace {
 
-// Room for a longest line (with a CR) and a read behind it. A read is kept
-// small enough that its bytes are still in the cache when they are parsed.
-constexpr std::size_t kBufferSize = 2 * LineReader::kMaxLine + 64 * 1024;
-constexpr std::size_t kReadSize = 128 * 1024;
 constexpr char kEndOfFile = 0x1A;
 
 }  // namespace
 
-LineReader::LineReader(InputFile& file)
-    : file_(file), buffer_(new char[kBufferSize]) {
+LineReader::LineReader(InputFile& file, Limits limits)
+    : file_(file),
+      limits_(limits),
+      buffer_size_(2 * limits.max_line + limits.read_size),
+      buffer_(new char[buffer_size_]) {
   begin_ = end_ = scanned_ = buffer_.get();
 }
 
@@ -29,7 +28,7 @@ bool LineReader::Fill() {
     end_ = begin_ + pending;
     scanned_ = begin_ + scanned;
   }
-  std::size_t got = file_.Read(end_, std::min(kReadSize, kBufferSize - pending));
+  std::size_t got = file_.Read(end_, std::min(limits_.read_size, buffer_size_ - pending));
   if (got == 0) {
     at_end_ = true;
     return false;
@@ -64,17 +63,17 @@ bool LineReader::Next(Line* line) {
       if (lf > start && lf[-1] == '\r') *--lf = '\n';  // CR LF reads as LF
       std::size_t size = static_cast<std::size_t>(lf - start) + 1;
       ++line_number_;
-      line->too_long = size - 1 > kMaxLine;
-      line->text = {start, line->too_long ? kMaxLine : size};
+      line->too_long = size - 1 > limits_.max_line;
+      line->text = {start, line->too_long ? limits_.max_line : size};
       return true;
     }
     scanned_ = end_;
     std::size_t pending = static_cast<std::size_t>(end_ - begin_);
     // One byte more than the limit may still be the CR of a CR LF.
-    if (pending > kMaxLine + 1) {
+    if (pending > limits_.max_line + 1) {
       ++line_number_;
       line->too_long = true;
-      line->text = {begin_, kMaxLine};
+      line->text = {begin_, limits_.max_line};
       begin_ = scanned_ = end_;
       skipping_ = true;
       return true;
@@ -82,8 +81,8 @@ bool LineReader::Next(Line* line) {
     if (!Fill()) {
       if (pending == 0) return false;
       ++line_number_;
-      line->too_long = pending > kMaxLine;
-      line->text = {begin_, line->too_long ? kMaxLine : pending};
+      line->too_long = pending > limits_.max_line;
+      line->text = {begin_, line->too_long ? limits_.max_line : pending};
       begin_ = scanned_ = end_;
       return true;
     }

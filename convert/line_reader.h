@@ -17,16 +17,27 @@ struct Line {
   // The line with its LF, or without one when the input ended first. Valid
   // until the next read.
   std::string_view text;
-  // The line held more than kMaxLine bytes before its line end; `text` is
-  // its first kMaxLine bytes and the rest has been passed over.
+  // The line held more than the longest line's bytes before its line end;
+  // `text` is that many of its first bytes and the rest has been passed over.
   bool too_long = false;
+};
+
+struct LineLimits {
+  // The longest line read whole.
+  std::size_t max_line = std::size_t{1} << 20;
+  // A read is kept small enough that its bytes are still in the cache when
+  // they are parsed.
+  std::size_t read_size = 128 * 1024;
 };
 
 class LineReader {
  public:
-  static constexpr std::size_t kMaxLine = std::size_t{1} << 20;
+  using Limits = LineLimits;
+  static constexpr std::size_t kMaxLine = LineLimits{}.max_line;
 
-  explicit LineReader(InputFile& file);
+  // Smaller limits than the defaults are for tests, to cross many reads
+  // and lines over the limit with little data.
+  explicit LineReader(InputFile& file, Limits limits = {});
 
   // False at the end of the input.
   bool Next(Line* line);
@@ -40,6 +51,9 @@ class LineReader {
   bool SkipRestOfLine();
 
   InputFile& file_;
+  const Limits limits_;
+  // Room for a longest line (with a CR) and a read behind it.
+  const std::size_t buffer_size_;
   std::unique_ptr<char[]> buffer_;
   char* begin_;    // first byte not yet delivered
   char* end_;      // end of the bytes read

@@ -1,38 +1,110 @@
-// Every converter inside the frame, the first byte choosing which and
-// whether PI-3000 is on: the result code, the output's shape, the record
-// count and the input kept.
+// Every converter inside the frame. The first byte chooses the converter
+// (bits 0-2), PI-3000 (bit 3) and the kind of input (bit 4):
+// - arbitrary bytes: the result code, the output's shape, the record count
+//   and the input kept;
+// - records rendered from entries of the model: every output byte as the
+//   model renders the same entries in the output format, and the way back
+//   through the opposite converter gives the records back, less what the
+//   output format cannot carry.
 #include <cstddef>
 #include <cstdint>
 
 #include "convert/converters.h"
+#include "convert/line_reader.h"
 #include "fuzz/fuzz_util.h"
+#include "fuzz/model.h"
+
+namespace {
+
+using namespace miravel;
+
+constexpr CalendarDate kRunDate{1997, 3, 9};
+constexpr std::int64_t kUntouched = -7;
+
+std::string Headers(const Format& format) {
+  std::string out;
+  for (std::size_t i = 0; i < format.header_count; ++i) out += std::string(format.header[i]) + "\r\n";
+  return out;
+}
+
+struct Converted {
+  ConvertResult result;
+  std::int64_t records;
+  std::string output;
+  int asked;  // for the run date
+};
+
+Converted Run(const Converter& converter, std::string_view input, bool pi3000) {
+  std::string in = fuzz::ScratchDir() + "/in", out = fuzz::ScratchDir() + "/out";
+  fuzz::WriteFile(in, input);
+  Converted c{ConvertResult::kConverted, kUntouched, {}, 0};
+  ConvertOptions options{pi3000, [&] {
+                           ++c.asked;
+                           return kRunDate;
+                         }};
+  c.result = Convert(converter, DefaultEnv(), in, out, options, c.records);
+  c.output = fuzz::ReadFile(out);
+  FUZZ_CHECK(fuzz::ReadFile(in) == input);
+  return c;
+}
+
+void Arbitrary(const Converter& converter, std::string_view bytes, bool pi3000) {
+  Converted c = Run(converter, bytes, pi3000);
+  fuzz::CheckOutput(converter, c.result, c.records, c.output);
+  FUZZ_CHECK(c.asked <= (converter.takes_run_date ? 1 : 0));
+  if (c.result == ConvertResult::kHeaderMismatch) FUZZ_CHECK(c.records == kUntouched);
+  // Every line after the header(s) is a record, converted or stopped at.
+  std::int64_t after_headers =
+      static_cast<std::int64_t>(fuzz::ModelLines(bytes, LineReader::kMaxLine).size()) -
+      static_cast<std::int64_t>(converter.input->header_count);
+  if (c.result == ConvertResult::kConverted) FUZZ_CHECK(c.records == after_headers);
+  if (c.result == ConvertResult::kMalformedRecord) FUZZ_CHECK(c.records < after_headers);
+}
+
+const Converter& Opposite(const Converter& converter) {
+  for (const ConverterEntry& entry : kConverters) {
+    if (entry.converter->input == converter.output && entry.converter->output == converter.input) {
+      return *entry.converter;
+    }
+  }
+  std::abort();
+}
+
+void Modelled(const Converter& converter, fuzz::Bytes& bytes, bool pi3000) {
+  const Format& from = *converter.input;
+  const Format& to = *converter.output;
+  const fuzz::Run run{pi3000, {kRunDate.year, kRunDate.month, kRunDate.day, 0, 0, 0}};
+  std::string input = Headers(from), expected = Headers(to), back = Headers(from);
+  int n = bytes.Range(1, 12);
+  for (int i = 0; i < n; ++i) {
+    fuzz::Entry entry = fuzz::Generate(bytes, from, to);
+    fuzz::Entry there = fuzz::Carried(entry, to, run);
+    input += fuzz::Render(entry, from) + "\r\n";
+    expected += fuzz::Render(there, to) + "\r\n";
+    back += fuzz::Render(fuzz::Carried(there, from, run), from) + "\r\n";
+  }
+  if (bytes.Bit()) input.resize(input.size() - 2);  // the last record without its line end
+
+  Converted c = Run(converter, input, pi3000);
+  FUZZ_CHECK(c.result == ConvertResult::kConverted);
+  FUZZ_CHECK(c.records == n);
+  FUZZ_CHECK(c.output == expected);
+  Converted returned = Run(Opposite(converter), c.output, pi3000);
+  FUZZ_CHECK(returned.result == ConvertResult::kConverted);
+  FUZZ_CHECK(returned.output == back);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace miravel;
   if (size == 0) return 0;
   const Converter& converter = *kConverters[data[0] % kConverters.size()].converter;
-  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::string in = fuzz::ScratchDir() + "/in", out = fuzz::ScratchDir() + "/out";
-  fuzz::WriteFile(in, bytes);
-
-  int asked = 0;
-  ConvertOptions options{(data[0] & 8) != 0, [&] {
-                           ++asked;
-                           return CalendarDate{1997, 3, 9};
-                         }};
-  constexpr std::int64_t kUntouched = -7;
-  std::int64_t records = kUntouched;
-  ConvertResult result = Convert(converter, DefaultEnv(), in, out, options, records);
-  fuzz::CheckOutput(converter, result, records, fuzz::ReadFile(out));
-  FUZZ_CHECK(asked <= (converter.takes_run_date ? 1 : 0));
-  if (result == ConvertResult::kHeaderMismatch) FUZZ_CHECK(records == kUntouched);
-
-  // Every line after the header(s) is a record, converted or stopped at.
-  std::vector<std::string> lines = fuzz::ModelLines(bytes);
-  std::int64_t after_headers =
-      static_cast<std::int64_t>(lines.size()) - static_cast<std::int64_t>(converter.input->header_count);
-  if (result == ConvertResult::kConverted) FUZZ_CHECK(records == after_headers);
-  if (result == ConvertResult::kMalformedRecord) FUZZ_CHECK(records < after_headers);
-  FUZZ_CHECK(fuzz::ReadFile(in) == bytes);
+  bool pi3000 = (data[0] & 8) != 0;
+  if (data[0] & 16) {
+    fuzz::Bytes bytes(data + 1, size - 1);
+    Modelled(converter, bytes, pi3000);
+  } else {
+    Arbitrary(converter, {reinterpret_cast<const char*>(data) + 1, size - 1}, pi3000);
+  }
   return 0;
 }

@@ -35,18 +35,20 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-std::vector<std::string> ModelLines(std::string_view bytes) {
+std::vector<ModelLine> ModelLines(std::string_view bytes, std::size_t max_line) {
   bytes = bytes.substr(0, bytes.find('\x1A'));
-  std::vector<std::string> lines;
+  std::vector<ModelLine> lines;
   while (!bytes.empty()) {
     std::size_t lf = bytes.find('\n');
-    if (lf == std::string_view::npos) {
-      lines.emplace_back(bytes);
-      break;
-    }
     std::string line(bytes.substr(0, lf));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line + "\n");
+    bool ended = lf != std::string_view::npos;
+    if (ended && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > max_line) {
+      lines.push_back({line.substr(0, max_line), true});
+    } else {
+      lines.push_back({ended ? line + "\n" : line, false});
+    }
+    if (!ended) break;
     bytes.remove_prefix(lf + 1);
   }
   return lines;

@@ -1,41 +1,116 @@
-// The conversion request over arbitrary settings, names and contents: one
-// message for every request, the outcome it reports, the input kept.
+// The conversion request over arbitrary settings, names and contents,
+// against a model of its checks and the converter run on its own: the one
+// message it shows is the outcome table's row for what should happen, with
+// the right values; the exit code is that row's; the output is as that
+// outcome leaves it; the input is kept.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/fuzz_util.h"
+#include "request/dispatch.h"
 #include "request/request.h"
 #include "tests/test_env.h"
 
+namespace {
+
+using namespace miravel;
+
+enum class Name { kIn, kEmpty, kMissing, kFolder, kOut, kInAgain, kNoFolder, kBlank };
+
+struct Case {
+  Settings settings;
+  Name in, out;
+};
+
+// What the checks and the test opens should say, or nothing when the
+// request should go on to the converter.
+std::optional<MessageValues> Expected(const Case& c, MessageId* id) {
+  const Settings& s = c.settings;
+  auto stop = [&](MessageId found, MessageValues values = {}) {
+    *id = found;
+    return std::optional<MessageValues>(values);
+  };
+  if (s.link_soft < 0) return stop(MessageId::kNoLinkSoft);
+  if (s.data_type < 0) return stop(MessageId::kNoDataType);
+  if (s.data_type == 1 && s.link_soft == 1) return stop(MessageId::kZdtranAnniversary);
+  if (s.mode < 0) return stop(MessageId::kNoMode);
+  if (c.in == Name::kEmpty) return stop(MessageId::kNoInputPath);
+  if (c.out == Name::kEmpty) return stop(MessageId::kNoOutputPath);
+  bool in_is_in = c.in == Name::kIn || c.in == Name::kInAgain;
+  if ((in_is_in && c.out == Name::kIn) || (c.in == Name::kOut && c.out == Name::kOut) ||
+      (c.in == Name::kFolder && c.out == Name::kFolder)) {
+    return stop(MessageId::kSamePaths);
+  }
+  if (!in_is_in) return stop(MessageId::kInputOpenFailed, MessageValues::Path(s.input_path));
+  if (c.out == Name::kFolder || c.out == Name::kNoFolder) {
+    return stop(MessageId::kOutputOpenFailed, MessageValues::Path(s.output_path));
+  }
+  if (FindConverter(s.link_soft, s.mode, s.data_type) == nullptr) return stop(MessageId::kNotSupported);
+  return std::nullopt;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace miravel;
   if (size < 5) return 0;
   const std::string& dir = fuzz::ScratchDir();
-  std::string in = dir + "/in.csv", out = dir + "/out.csv", folder = dir + "/folder";
-  ::mkdir(folder.c_str(), 0700);
+  const std::string names[] = {dir + "/in.csv", "",           dir + "/missing.csv", dir + "/folder",
+                               dir + "/out.csv", dir + "/./in.csv", dir + "/none/x.csv", dir + "/ "};
+  ::mkdir(names[3].c_str(), 0700);
   std::string_view contents(reinterpret_cast<const char*>(data) + 5, size - 5);
-  fuzz::WriteFile(in, contents);
-  ::unlink(out.c_str());
+  fuzz::WriteFile(names[0], contents);
+  ::unlink(names[4].c_str());
+  ::unlink(names[7].c_str());
 
-  const std::string inputs[] = {in, "", dir + "/missing.csv", folder, out, dir + "/./in.csv"};
-  const std::string outputs[] = {out, "", in, folder, dir + "/none/x.csv", " "};
-  Settings settings{data[0] % 4 - 1,        data[1] % 5 - 1,
-                    data[2] % 4 - 1,        inputs[data[3] % 6],
-                    outputs[(data[3] / 6) % 6], (data[4] & 1) != 0};
+  constexpr Name kInputs[] = {Name::kIn, Name::kEmpty, Name::kMissing, Name::kFolder, Name::kOut,
+                              Name::kInAgain};
+  constexpr Name kOutputs[] = {Name::kOut, Name::kEmpty, Name::kIn, Name::kFolder, Name::kNoFolder,
+                               Name::kBlank};
+  Case c{{data[0] % 4 - 1, data[1] % 5 - 1, data[2] % 4 - 1, {}, {}, (data[4] & 1) != 0},
+         kInputs[data[3] % 6], kOutputs[(data[3] / 6) % 6]};
+  c.settings.input_path = names[static_cast<int>(c.in)];
+  c.settings.output_path = names[static_cast<int>(c.out)];
+  const std::string& output = c.settings.output_path;
+
   testing::TestEnv env;
   env.FixDate({1997, 3, 9});
   testing::RecordingUi ui;
-  Outcome outcome = OnExecute(settings, ui, env).outcome;
+  RequestResult result = OnExecute(c.settings, ui, env);
 
   FUZZ_CHECK(ui.shown.size() == 1);
   const Message& m = ui.shown[0];
-  FUZZ_CHECK(m.outcome == outcome);
-  FUZZ_CHECK(!m.text.empty() && !m.title.empty());
-  FUZZ_CHECK(m.flags == kFlagsNone || m.flags == kFlagsExclamation);
-  FUZZ_CHECK(m.beep == (outcome != Outcome::kConverted));
-  FUZZ_CHECK((ui.after_mismatch == 1) == (outcome == Outcome::kHeaderMismatch));
-  FUZZ_CHECK(fuzz::ReadFile(in) == contents);
+  MessageId id;
+  std::optional<MessageValues> values = Expected(c, &id);
+  if (!values) {
+    // The converter on its own says what the request should.
+    const Converter& converter = *FindConverter(c.settings.link_soft, c.settings.mode, c.settings.data_type);
+    std::int64_t records = -1;
+    ConvertOptions options{c.settings.pi3000, [] { return CalendarDate{1997, 3, 9}; }};
+    ConvertResult direct = Convert(converter, DefaultEnv(), names[0], dir + "/direct.csv", options, records);
+    id = direct == ConvertResult::kConverted     ? MessageId::kConverted
+         : direct == ConvertResult::kHeaderMismatch ? MessageId::kHeaderMismatch
+                                                     : MessageId::kMalformedRecord;
+    values = MessageValues::Count(records);
+    FUZZ_CHECK(fuzz::ReadFile(output) == fuzz::ReadFile(dir + "/direct.csv"));
+  } else if (id == MessageId::kNotSupported) {
+    FUZZ_CHECK(Exists(output) && fuzz::ReadFile(output).empty());
+  } else if (c.out != Name::kIn && c.out != Name::kFolder) {
+    FUZZ_CHECK(!Exists(output));  // checks and failed test opens touch no output
+  }
+  Message expected = MakeMessage(id, *values);
+  FUZZ_CHECK(m.text == expected.text && m.title == expected.title);
+  FUZZ_CHECK(m.flags == expected.flags && m.beep == expected.beep && m.outcome == expected.outcome);
+  FUZZ_CHECK(result.outcome == expected.outcome);
+  FUZZ_CHECK(result.exit_code() == ExitCode(expected.outcome));
+  FUZZ_CHECK((ui.after_mismatch == 1) == (id == MessageId::kHeaderMismatch));
+  FUZZ_CHECK(fuzz::ReadFile(names[0]) == contents);
   return 0;
 }

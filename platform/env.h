@@ -105,6 +105,11 @@ class Env {
   // not decode becomes U+FFFD.
   virtual std::string DecodeCp932(std::string_view bytes) = 0;
 
+  // Keeps the place of a standard stream that the process was started
+  // without, so that no file opened later takes it; reading or writing it
+  // still fails.
+  virtual void KeepStandardStreams() = 0;
+
   // From now on, an interruption (SIGINT, SIGTERM, SIGHUP; Ctrl+C) does not
   // end the process but is recorded for interruption() to tell, and a read
   // or write it breaks fails with that reason. A reader that goes away and
@@ -140,6 +145,7 @@ class EnvWrapper : public Env {
     return target_.WriteText(stream, utf8);
   }
   std::string DecodeCp932(std::string_view bytes) override { return target_.DecodeCp932(bytes); }
+  void KeepStandardStreams() override { target_.KeepStandardStreams(); }
   void CatchInterruptions() override { target_.CatchInterruptions(); }
   const std::atomic<int>& interruption() override { return target_.interruption(); }
 

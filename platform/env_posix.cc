@@ -18,6 +18,8 @@ namespace miravel {
 namespace {
 
 std::atomic<int> g_interruption{0};
+// Standard streams the process was started without.
+bool g_missing[3] = {false, false, false};
 
 Status Failure(int code) { return {code, std::strerror(code)}; }
 
@@ -34,6 +36,7 @@ class PosixFile : public File {
   }
 
   Status Read(char* buffer, std::size_t n, std::size_t* got) override {
+    if (!owned_ && g_missing[fd_]) return Failure(EBADF);
     for (;;) {
       ssize_t r = ::read(fd_, buffer, n);
       if (r >= 0) {
@@ -45,6 +48,7 @@ class PosixFile : public File {
   }
 
   Status Write(const char* data, std::size_t n) override {
+    if (!owned_ && g_missing[fd_]) return Failure(EBADF);
     while (n > 0) {
       ssize_t put = ::write(fd_, data, n);
       if (put < 0) {
@@ -138,8 +142,9 @@ class PosixEnv : public Env {
   }
 
   std::optional<FileId> IdentifyStandard(Access access) override {
+    int fd = access == Access::kRead ? 0 : 1;
     struct stat st;
-    if (::fstat(access == Access::kRead ? 0 : 1, &st) != 0) return std::nullopt;
+    if (g_missing[fd] || ::fstat(fd, &st) != 0) return std::nullopt;
     return IdOf(st);
   }
 
@@ -175,6 +180,14 @@ class PosixEnv : public Env {
       if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     return out;
+  }
+
+  void KeepStandardStreams() override {
+    for (int fd = 0; fd < 3; ++fd) {
+      if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+      // The lowest free descriptor: this one.
+      g_missing[fd] = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) == fd;
+    }
   }
 
   void CatchInterruptions() override {

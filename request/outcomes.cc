@@ -6,16 +6,20 @@ namespace miravel {
 namespace {
 
 constexpr OutcomeRow kOutcomes[] = {
-    {Outcome::kConverted, 0, "converted (or, with --check, every record sound)"},
-    {Outcome::kCheckFailed, 1, "a setting is missing or contradictory, or INPUT and OUTPUT name one file"},
-    {Outcome::kInputOpenFailed, 2, "the input could not be opened"},
-    {Outcome::kOutputOpenFailed, 3, "the output could not be opened"},
-    {Outcome::kHeaderMismatch, 4, "the input's header line does not match"},
-    {Outcome::kMalformedRecord, 5,
+    {Outcome::kConverted, 0, false, "converted (or, with --check, every record sound)"},
+    {Outcome::kCheckFailed, 1, false,
+     "a setting is missing or contradictory, or INPUT and OUTPUT name one file"},
+    {Outcome::kInputOpenFailed, 2, false, "the input could not be opened"},
+    {Outcome::kOutputOpenFailed, 3, false, "the output could not be opened"},
+    {Outcome::kHeaderMismatch, 4, false, "the input's header line does not match"},
+    {Outcome::kMalformedRecord, 5, false,
      "a record is malformed; the records before it are converted (with --check: any record)"},
-    {Outcome::kNotSupported, 6, "the combination is not supported (ZDTRAN action lists)"},
-    {Outcome::kFileFailure, 7, "a read or write failure during the conversion"},
-    {Outcome::kUsageError, 64, "usage error; no file is touched"},
+    {Outcome::kNotSupported, 6, false, "the combination is not supported (ZDTRAN action lists)"},
+    {Outcome::kFileFailure, 7, false,
+     "a read or write failure, or too little memory; the output is left empty"},
+    {Outcome::kUsageError, 64, false, "usage error; no file is touched"},
+    {Outcome::kInterrupted, 128, true,
+     "interrupted by signal N (SIGINT, SIGTERM, SIGHUP); the output is left empty"},
 };
 
 constexpr std::string_view kInputError = "入力エラー";
@@ -56,6 +60,15 @@ constexpr MessageRow kMessages[] = {
      "{path}への書き込み中にエラーが発生しました（{reason}）", kWarn, true},
     {MessageId::kCloseFailure, Outcome::kFileFailure, kFileError,
      "{path}を閉じる時にエラーが発生しました（{reason}）", kWarn, true},
+    {MessageId::kNoMemory, Outcome::kFileFailure, "エラー", "メモリが足りないため、変換できませんでした。",
+     kWarn, true},
+    {MessageId::kUnexpected, Outcome::kFileFailure, "エラー",
+     "予期しないエラーが発生しました（{reason}）", kWarn, true},
+    {MessageId::kInterrupted, Outcome::kInterrupted, "中断", "変換を中断しました。", kWarn, true},
+    {MessageId::kInterruptedEmptied, Outcome::kInterrupted, "中断",
+     "変換を中断しました。{path}は空にしました。", kWarn, true},
+    {MessageId::kInterruptedPartial, Outcome::kInterrupted, "中断",
+     "変換を中断しました。{path}に書き込まれたデータは途中までです。", kWarn, true},
     {MessageId::kCheckedSound, Outcome::kConverted, "チェック結果", "{records}データはすべて正常です",
      kFlagsNone, false},
     {MessageId::kCheckedMalformed, Outcome::kMalformedRecord, "チェック結果",
@@ -86,11 +99,15 @@ std::string Value(std::string_view name, const MessageValues& v) {
 
 std::span<const OutcomeRow> OutcomeTable() { return kOutcomes; }
 
-int ExitCode(Outcome outcome) {
+int ExitCode(Outcome outcome, int signal_number) {
   for (const OutcomeRow& row : kOutcomes) {
-    if (row.outcome == outcome) return row.exit_code;
+    if (row.outcome == outcome) return row.exit_code + (row.plus_signal ? signal_number : 0);
   }
   return ExitCode(Outcome::kFileFailure);
+}
+
+std::string ExitCodeText(const OutcomeRow& row) {
+  return std::to_string(row.exit_code) + (row.plus_signal ? "+N" : "");
 }
 
 std::span<const MessageRow> MessageTable() { return kMessages; }

@@ -19,18 +19,24 @@ enum class Outcome {
   kMalformedRecord,
   kNotSupported,
   kFileFailure,
+  kInterrupted,
   kUsageError,  // the command line's own: options it cannot take
 };
 
 struct OutcomeRow {
   Outcome outcome;
   int exit_code;
+  // The exit code is exit_code plus the number of the signal that
+  // interrupted.
+  bool plus_signal;
   // What the exit code means, as --help, the manual and the README say it.
   std::string_view meaning;
 };
 
 std::span<const OutcomeRow> OutcomeTable();
-int ExitCode(Outcome outcome);
+int ExitCode(Outcome outcome, int signal_number = 0);
+// The exit code as --help, the manual and the README write it: "7", "128+N".
+std::string ExitCodeText(const OutcomeRow& row);
 
 inline constexpr int kFlagsNone = 0;
 inline constexpr int kFlagsExclamation = 48;
@@ -54,6 +60,14 @@ enum class MessageId {
   kReadFailure,
   kWriteFailure,
   kCloseFailure,
+  // Too little memory, or anything else unforeseen, to go on.
+  kNoMemory,
+  kUnexpected,
+  // An interruption before the output was touched, after it was emptied,
+  // and where it could not be emptied (a pipe).
+  kInterrupted,
+  kInterruptedEmptied,
+  kInterruptedPartial,
   // The summary of a check of the input.
   kCheckedSound,
   kCheckedMalformed,

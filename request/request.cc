@@ -1,5 +1,7 @@
 #include "request/request.h"
 
+#include <new>
+
 #include "convert/converter.h"
 #include "convert/file.h"
 #include "request/dispatch.h"
@@ -30,88 +32,177 @@ std::optional<MessageId> FailedCheck(const Settings& s, Checks checks, Env& env)
   return std::nullopt;
 }
 
-// Opens the file once and closes it again at once.
-bool TestOpen(Env& env, const std::string& name, Access access) {
-  std::unique_ptr<File> file;
-  return env.Open(name, access, &file).ok() && file->Close().ok();
-}
+// Opens the file once as a test. A regular file is closed again at once
+// and opened anew for the conversion; a pipe, a FIFO or a device cannot be
+// read or written anew, so its handle is kept for the conversion.
+struct TestOpen {
+  bool ok = false;
+  std::unique_ptr<File> kept;
+};
 
-Outcome Report(RequestUi& ui, MessageId id, const MessageValues& values = {}) {
-  Message message = MakeMessage(id, values);
-  ui.ShowMessage(message);
-  return message.outcome;
-}
-
-Outcome ReportFileFailure(RequestUi& ui, const FileError& error) {
-  MessageId id = MessageId::kReadFailure;
-  switch (error.op()) {
-    case FileError::Op::kOpen: id = MessageId::kOpenFailure; break;
-    case FileError::Op::kRead: break;
-    case FileError::Op::kWrite: id = MessageId::kWriteFailure; break;
-    case FileError::Op::kClose: id = MessageId::kCloseFailure; break;
+TestOpen OpenOnce(Env& env, const std::string& name, Access access) {
+  TestOpen test;
+  if (!env.Open(name, access, &test.kept).ok()) return test;
+  if (test.kept->regular()) {
+    test.ok = test.kept->Close().ok();
+    test.kept.reset();
+  } else {
+    test.ok = true;
   }
-  return Report(ui, id, MessageValues::Path(error.path(), error.reason()));
+  return test;
+}
+
+class Reporter {
+ public:
+  Reporter(RequestUi& ui, Env& env) : ui_(ui), env_(env) {}
+
+  RequestResult operator()(MessageId id, const MessageValues& values = {}) {
+    Message message = MakeMessage(id, values);
+    ui_.ShowMessage(message);
+    return {message.outcome, {}, signal_number_};
+  }
+
+  RequestResult FileFailure(const FileError& error) {
+    MessageId id = MessageId::kReadFailure;
+    switch (error.op()) {
+      case FileError::Op::kOpen: id = MessageId::kOpenFailure; break;
+      case FileError::Op::kRead: break;
+      case FileError::Op::kWrite: id = MessageId::kWriteFailure; break;
+      case FileError::Op::kClose: id = MessageId::kCloseFailure; break;
+    }
+    return (*this)(id, MessageValues::Path(error.path(), error.reason()));
+  }
+
+  // The interruption that came, if one has: a failure while it came is
+  // the interruption's doing.
+  bool Interrupted() {
+    signal_number_ = env_.interruption().load();
+    return signal_number_ != 0;
+  }
+  void Interrupted(int signal_number) { signal_number_ = signal_number; }
+
+ private:
+  RequestUi& ui_;
+  Env& env_;
+  int signal_number_ = 0;
+};
+
+// A conversion that cannot finish leaves no output that looks finished.
+RequestResult Abandon(Reporter& report, OutputFile& output, MessageId id,
+                      const MessageValues& values = {}) {
+  bool emptied = output.Discard();
+  if (id != MessageId::kInterrupted) return report(id, values);
+  return report(emptied ? MessageId::kInterruptedEmptied : MessageId::kInterruptedPartial,
+                MessageValues::Path(output.path()));
 }
 
 }  // namespace
 
 RequestResult OnExecute(const Settings& s, RequestUi& ui, Env& env) {
-  if (auto failed = FailedCheck(s, Checks::kAll, env)) return {Report(ui, *failed), {}};
-  if (!TestOpen(env, s.input_path, Access::kRead)) {
-    return {Report(ui, MessageId::kInputOpenFailed, MessageValues::Path(s.input_path)), {}};
+  Reporter report(ui, env);
+  if (auto failed = FailedCheck(s, Checks::kAll, env)) return report(*failed);
+  TestOpen in = OpenOnce(env, s.input_path, Access::kRead);
+  if (!in.ok) {
+    if (report.Interrupted()) return report(MessageId::kInterrupted);
+    return report(MessageId::kInputOpenFailed, MessageValues::Path(s.input_path));
   }
-  if (!TestOpen(env, s.output_path, Access::kWrite)) {
-    return {Report(ui, MessageId::kOutputOpenFailed, MessageValues::Path(s.output_path)), {}};
+  TestOpen out = OpenOnce(env, s.output_path, Access::kWrite);
+  if (!out.ok) {
+    if (report.Interrupted()) return report(MessageId::kInterrupted);
+    return report(MessageId::kOutputOpenFailed, MessageValues::Path(s.output_path));
   }
   const Converter* converter = FindConverter(s.link_soft, s.mode, s.data_type);
-  if (converter == nullptr) return {Report(ui, MessageId::kNotSupported), {}};
+  if (converter == nullptr) return report(MessageId::kNotSupported);
+
+  // Opened in this order so that the output closes first on any way out.
+  // Another Miravel may have taken a file since its test open: that is
+  // still the file's open failure.
+  std::unique_ptr<InputFile> input;
+  std::unique_ptr<OutputFile> output;
+  try {
+    input = in.kept ? std::make_unique<InputFile>(std::move(in.kept))
+                    : std::make_unique<InputFile>(env, s.input_path);
+  } catch (const FileError&) {
+    if (report.Interrupted()) return report(MessageId::kInterrupted);
+    return report(MessageId::kInputOpenFailed, MessageValues::Path(s.input_path));
+  }
+  try {
+    output = out.kept ? std::make_unique<OutputFile>(std::move(out.kept))
+                      : std::make_unique<OutputFile>(env, s.output_path);
+  } catch (const FileError&) {
+    if (report.Interrupted()) return report(MessageId::kInterrupted);
+    return report(MessageId::kOutputOpenFailed, MessageValues::Path(s.output_path));
+  } catch (const std::bad_alloc&) {
+    return report(MessageId::kNoMemory);
+  }
 
   std::int64_t records = -1;
   ConvertResult result;
   try {
-    ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }};
-    result = Convert(*converter, env, s.input_path, s.output_path, options, records);
+    ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
+    result = Convert(*converter, *input, *output, options, records);
   } catch (const FileError& error) {
-    return {ReportFileFailure(ui, error), {}};
+    if (report.Interrupted()) return Abandon(report, *output, MessageId::kInterrupted);
+    output->Discard();
+    return report.FileFailure(error);
+  } catch (const Interrupted& interrupted) {
+    report.Interrupted(interrupted.signal_number);
+    return Abandon(report, *output, MessageId::kInterrupted);
+  } catch (const std::bad_alloc&) {
+    return Abandon(report, *output, MessageId::kNoMemory);
   }
 
   switch (result) {
-    case ConvertResult::kConverted:
-      return {Report(ui, MessageId::kConverted, MessageValues::Count(records)), records};
+    case ConvertResult::kConverted: {
+      RequestResult done = report(MessageId::kConverted, MessageValues::Count(records));
+      done.records = records;
+      return done;
+    }
     case ConvertResult::kHeaderMismatch: {
-      Outcome outcome = Report(ui, MessageId::kHeaderMismatch);
+      RequestResult done = report(MessageId::kHeaderMismatch);
       ui.AfterHeaderMismatch();
-      return {outcome, {}};
+      return done;
     }
     case ConvertResult::kMalformedRecord:
       break;
   }
-  return {Report(ui, MessageId::kMalformedRecord, MessageValues::Count(records)), records};
+  RequestResult done = report(MessageId::kMalformedRecord, MessageValues::Count(records));
+  done.records = records;
+  return done;
 }
 
-Outcome OnCheck(const Settings& s, RequestUi& ui, const std::function<void(const Problem&)>& report,
-                Env& env) {
-  if (auto failed = FailedCheck(s, Checks::kInputOnly, env)) return Report(ui, *failed);
-  if (!TestOpen(env, s.input_path, Access::kRead)) {
-    return Report(ui, MessageId::kInputOpenFailed, MessageValues::Path(s.input_path));
+RequestResult OnCheck(const Settings& s, RequestUi& ui,
+                      const std::function<void(const Problem&)>& report_problem, Env& env) {
+  Reporter report(ui, env);
+  if (auto failed = FailedCheck(s, Checks::kInputOnly, env)) return report(*failed);
+  TestOpen in = OpenOnce(env, s.input_path, Access::kRead);
+  if (!in.ok) {
+    if (report.Interrupted()) return report(MessageId::kInterrupted);
+    return report(MessageId::kInputOpenFailed, MessageValues::Path(s.input_path));
   }
   const Converter* converter = FindConverter(s.link_soft, s.mode, s.data_type);
-  if (converter == nullptr) return Report(ui, MessageId::kNotSupported);
+  if (converter == nullptr) return report(MessageId::kNotSupported);
 
   CheckSummary summary;
   try {
-    InputFile input(env, s.input_path);
-    summary = CheckRecords(*converter, input, report);
+    InputFile input = in.kept ? InputFile(std::move(in.kept)) : InputFile(env, s.input_path);
+    summary = CheckRecords(*converter, input, report_problem, &env.interruption());
   } catch (const FileError& error) {
-    return ReportFileFailure(ui, error);
+    if (report.Interrupted()) return report(MessageId::kInterrupted);
+    return report.FileFailure(error);
+  } catch (const Interrupted& interrupted) {
+    report.Interrupted(interrupted.signal_number);
+    return report(MessageId::kInterrupted);
+  } catch (const std::bad_alloc&) {
+    return report(MessageId::kNoMemory);
   }
   switch (summary.result) {
-    case ConvertResult::kHeaderMismatch: return Report(ui, MessageId::kHeaderMismatch);
+    case ConvertResult::kHeaderMismatch: return report(MessageId::kHeaderMismatch);
     case ConvertResult::kConverted:
-      return Report(ui, MessageId::kCheckedSound, MessageValues::Count(summary.records));
+      return report(MessageId::kCheckedSound, MessageValues::Count(summary.records));
     case ConvertResult::kMalformedRecord: break;
   }
-  return Report(ui, MessageId::kCheckedMalformed,
+  return report(MessageId::kCheckedMalformed,
                 MessageValues::Count(summary.records, summary.malformed));
 }
 

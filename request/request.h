@@ -20,17 +20,24 @@ struct RequestResult {
   Outcome outcome;
   // The records the converter wrote, once the input's header had passed.
   std::optional<std::int64_t> records;
+  // What interrupted the request, for kInterrupted.
+  int signal_number = 0;
+
+  int exit_code() const { return ExitCode(outcome, signal_number); }
 };
 
-// Files are opened, and the run date taken, through `env`.
+// Files are opened, and the run date taken, through `env`. A conversion
+// that cannot finish (a file failure, too little memory, an interruption
+// caught by the Env) leaves its output empty where the output can be
+// emptied; a malformed record leaves the records before it.
 RequestResult OnExecute(const Settings& settings, RequestUi& ui, Env& env = DefaultEnv());
 
 // Checks the input without converting it: the same settings checks (but
 // those of the output), the input's test open and dispatch, then every
 // record through the converter's header and record tests. Each malformed
 // record goes to `report`; the summary is the one message shown.
-Outcome OnCheck(const Settings& settings, RequestUi& ui,
-                const std::function<void(const Problem&)>& report, Env& env = DefaultEnv());
+RequestResult OnCheck(const Settings& settings, RequestUi& ui,
+                      const std::function<void(const Problem&)>& report, Env& env = DefaultEnv());
 
 }  // namespace miravel
 

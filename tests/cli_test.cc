@@ -1,14 +1,10 @@
 // miravel-convert, run as a user runs it.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 
-#include "convert/schedule.h"
 #include "request/outcomes.h"
-#include "tests/test_util.h"
+#include "tests/cli_fixture.h"
 
 namespace miravel {
 namespace {
@@ -17,30 +13,8 @@ using testing::CrLf;
 using testing::ReadFile;
 using testing::Sjis;
 
-struct Result {
-  int exit_code;
-  std::string out, err;
-};
-
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing::WriteFile(in, testing::InputHeaders(ScheduleZaurusToOrganizer) +
-                               CrLf({Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")")}));
-  }
-
-  Result Run(const std::string& args) {
-    std::string command = std::string(MIRAVEL_CONVERT_BINARY) + " " + args + " >" +
-                          (dir / "stdout") + " 2>" + (dir / "stderr");
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "stdout"),
-            ReadFile(dir / "stderr")};
-  }
-
-  testing::TempDir dir;
-  std::string in = dir / "in.csv";
-  std::string out = dir / "out.csv";
-};
+using testing::CliTest;
+using testing::Result;
 
 TEST_F(CliTest, ConvertsAndPrintsTheCountOnStdout) {
   for (std::string options : {"--link=office --type=schedule --mode=to-organizer",
@@ -197,10 +171,10 @@ TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
   }
   // Every exit code of the outcome table, with its meaning, in all three.
   for (const OutcomeRow& row : OutcomeTable()) {
-    std::string code = std::to_string(row.exit_code), meaning(row.meaning);
+    std::string code = ExitCodeText(row), meaning(row.meaning);
     std::string troff = meaning;
     for (std::size_t i = 0; (i = troff.find('-', i)) != std::string::npos; i += 2) troff.insert(i, "\\");
-    EXPECT_NE(help.find("  " + code + std::string(3 - code.size(), ' ') + meaning + "\n"),
+    EXPECT_NE(help.find("  " + code + std::string(6 - code.size(), ' ') + meaning + "\n"),
               std::string::npos) << code;
     EXPECT_NE(manual.find(".B " + code + "\n" + troff + "\n"), std::string::npos) << code;
     EXPECT_NE(readme.find("| " + code + " | " + meaning + " |"), std::string::npos) << code;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "convert/schedule.h"
 #include "request/request.h"
@@ -40,18 +41,23 @@ TEST_F(FileFaultsTest, EachFailureIsOneMessageNamingTheFileAndTheReason) {
     int error;
     Outcome outcome;
     bool names_output;
+    bool output_emptied;  // no half-written output is left
   } cases[] = {
-      {Op::kRead, 1, EIO, Outcome::kFileFailure, false},
-      {Op::kRead, 3, EIO, Outcome::kFileFailure, false},
-      {Op::kWrite, 1, ENOSPC, Outcome::kFileFailure, true},
-      {Op::kWrite, 20, ENOSPC, Outcome::kFileFailure, true},
-      {Op::kFlush, 1, ENOSPC, Outcome::kFileFailure, true},
+      {Op::kRead, 1, EIO, Outcome::kFileFailure, false, true},
+      {Op::kRead, 3, EIO, Outcome::kFileFailure, false, true},
+      {Op::kWrite, 1, ENOSPC, Outcome::kFileFailure, true, true},
+      {Op::kWrite, 20, ENOSPC, Outcome::kFileFailure, true, true},
+      {Op::kFlush, 1, ENOSPC, Outcome::kFileFailure, true, true},
       // Closes: the input's and the output's test opens, then the
       // converter's output and input.
-      {Op::kClose, 1, EIO, Outcome::kInputOpenFailed, false},
-      {Op::kClose, 2, EIO, Outcome::kOutputOpenFailed, true},
-      {Op::kClose, 3, EIO, Outcome::kFileFailure, true},
-      {Op::kClose, 4, EIO, Outcome::kFileFailure, false},
+      {Op::kClose, 1, EIO, Outcome::kInputOpenFailed, false, false},
+      {Op::kClose, 2, EIO, Outcome::kOutputOpenFailed, true, false},
+      {Op::kClose, 3, EIO, Outcome::kFileFailure, true, false},
+      {Op::kClose, 4, EIO, Outcome::kFileFailure, false, false},
+      // Opens: the two test opens, then the converter's input and output,
+      // which another Miravel may have taken in between.
+      {Op::kOpen, 3, EWOULDBLOCK, Outcome::kInputOpenFailed, false, false},
+      {Op::kOpen, 4, EWOULDBLOCK, Outcome::kOutputOpenFailed, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "op " << static_cast<int>(c.op) << " call " << c.n);
@@ -69,11 +75,47 @@ TEST_F(FileFaultsTest, EachFailureIsOneMessageNamingTheFileAndTheReason) {
       EXPECT_EQ(m.title, "ファイルエラー");
       EXPECT_NE(m.text.find(std::strerror(c.error)), std::string::npos) << m.text;
     }
+    if (c.output_emptied) {
+      EXPECT_EQ(testing::ReadFile(out), "");
+    }
     EXPECT_EQ(testing::ReadFile(in), input_);
   }
   // With no fault the same request converts.
   testing::RecordingUi ui;
   EXPECT_EQ(OnExecute(settings, ui).outcome, Outcome::kConverted);
+}
+
+TEST_F(FileFaultsTest, InterruptionsAndLackOfMemoryLeaveNoHalfWrittenOutput) {
+  const struct {
+    const char* name;
+    std::function<void(testing::TestEnv&)> fault;
+    Outcome outcome;
+    std::string text;
+    std::string output;
+  } cases[] = {
+      {"interrupted while converting", [](testing::TestEnv& e) { e.InterruptNth(Op::kRead, 5, 15); },
+       Outcome::kInterrupted, "変換を中断しました。" + out + "は空にしました。", ""},
+      {"interrupted at the first open", [](testing::TestEnv& e) { e.InterruptNth(Op::kOpen, 1, 2); },
+       Outcome::kInterrupted, "変換を中断しました。", "old contents"},
+      {"no memory while converting", [](testing::TestEnv& e) { e.NoMemoryAtNth(Op::kRead, 2); },
+       Outcome::kFileFailure, "メモリが足りないため、変換できませんでした。", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFile(out, "old contents");
+    testing::TestEnv env;
+    c.fault(env);
+    testing::RecordingUi ui;
+    RequestResult result = OnExecute(settings, ui, env);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(testing::OnlyMessage(ui).text, c.text);
+    EXPECT_EQ(testing::ReadFile(out), c.output);
+    EXPECT_EQ(testing::ReadFile(in), input_);
+  }
+  testing::TestEnv env;
+  env.InterruptNth(Op::kRead, 2, 15);
+  testing::RecordingUi ui;
+  EXPECT_EQ(OnExecute(settings, ui, env).exit_code(), 128 + 15);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "request/request.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <thread>
 
 #include <vector>
 
@@ -181,6 +186,33 @@ TEST_F(RequestFilesTest, FailureInsideTheConverterNamesFileAndReason) {
   EXPECT_EQ(m.text.rfind("/dev/full", 0), 0u) << m.text;
   EXPECT_NE(m.text.find("No space left on device"), std::string::npos) << m.text;
   EXPECT_EQ(ReadFile(in), kGood);
+}
+
+// A FIFO cannot be opened a second time and read anew: the test open's
+// handle is the one converted from, and into.
+TEST_F(RequestFilesTest, FifosAreOpenedOnce) {
+  std::signal(SIGPIPE, SIG_IGN);  // a broken FIFO fails this test, not the process
+  const std::string fifo_in = dir / "in.fifo", fifo_out = dir / "out.fifo";
+  ASSERT_EQ(::mkfifo(fifo_in.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(fifo_out.c_str(), 0600), 0);
+  std::thread writer([&] {  // everything at once, as `cat file > fifo` does
+    int fd = ::open(fifo_in.c_str(), O_WRONLY);
+    if (fd >= 0 && ::write(fd, kGood.data(), kGood.size()) < 0) ADD_FAILURE() << "write";
+    if (fd >= 0) ::close(fd);
+  });
+  std::string received;
+  std::thread reader([&] {
+    int fd = ::open(fifo_out.c_str(), O_RDONLY);
+    char buffer[4096];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+    if (fd >= 0) ::close(fd);
+  });
+  Executed e = Execute({0, 0, 0, fifo_in, fifo_out});
+  writer.join();
+  reader.join();
+  EXPECT_EQ(e.Only().text, "1データが正常に変換されましました");
+  testing::Run direct = testing::RunConverter(ScheduleZaurusToOrganizer, kGood);
+  EXPECT_EQ(received, direct.output);
 }
 
 TEST(FindConverterTest, EveryRowOfTheTable) {

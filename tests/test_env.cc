@@ -1,6 +1,8 @@
 #include "tests/test_env.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace miravel::testing {
 namespace {
@@ -11,23 +13,23 @@ class FaultFile : public File {
       : File(file->name()), file_(std::move(file)), env_(env) {}
 
   Status Read(char* buffer, std::size_t n, std::size_t* got) override {
-    Status s = env_.Next(FaultOp::kRead);
-    return s.ok() ? file_->Read(buffer, n, got) : s;
+    std::optional<Status> fault = env_.Next(FaultOp::kRead);
+    return fault ? *fault : file_->Read(buffer, n, got);
   }
   Status Write(const char* data, std::size_t n) override {
-    Status s = env_.Next(FaultOp::kWrite);
-    return s.ok() ? file_->Write(data, n) : s;
+    std::optional<Status> fault = env_.Next(FaultOp::kWrite);
+    return fault ? *fault : file_->Write(data, n);
   }
   Status Flush() override {
-    Status s = env_.Next(FaultOp::kFlush);
-    return s.ok() ? file_->Flush() : s;
+    std::optional<Status> fault = env_.Next(FaultOp::kFlush);
+    return fault ? *fault : file_->Flush();
   }
   Status Truncate() override { return file_->Truncate(); }
   // A failed close still lets the file go, as the system's does.
   Status Close() override {
-    Status s = env_.Next(FaultOp::kClose);
+    std::optional<Status> fault = env_.Next(FaultOp::kClose);
     Status closed = file_->Close();
-    return s.ok() ? closed : s;
+    return fault ? *fault : closed;
   }
   bool regular() const override { return file_->regular(); }
 
@@ -38,17 +40,33 @@ class FaultFile : public File {
 
 }  // namespace
 
-void TestEnv::FailNth(FaultOp op, int n, int error_number) {
-  plans_[static_cast<int>(op)] = {n, 0, error_number};
+void TestEnv::OnNth(FaultOp op, int n, std::function<Status()> fault) {
+  plans_[static_cast<int>(op)] = {n, 0, std::move(fault)};
 }
 
-Status TestEnv::Next(FaultOp op) {
+void TestEnv::FailNth(FaultOp op, int n, int error_number) {
+  OnNth(op, n, [error_number] { return Status{error_number, std::strerror(error_number)}; });
+}
+
+void TestEnv::InterruptNth(FaultOp op, int n, int signal_number) {
+  OnNth(op, n, [this, signal_number] {
+    interruption_.store(signal_number);
+    return Status{EINTR, std::strerror(EINTR)};
+  });
+}
+
+void TestEnv::NoMemoryAtNth(FaultOp op, int n) {
+  OnNth(op, n, []() -> Status { throw std::bad_alloc(); });
+}
+
+std::optional<Status> TestEnv::Next(FaultOp op) {
   Plan& plan = plans_[static_cast<int>(op)];
-  if (plan.fail_at == 0 || ++plan.calls != plan.fail_at) return {};
-  return {plan.error_number, std::strerror(plan.error_number)};
+  if (plan.fail_at == 0 || ++plan.calls != plan.fail_at) return std::nullopt;
+  return plan.fault();
 }
 
 Status TestEnv::Open(const std::string& name, Access access, std::unique_ptr<File>* file) {
+  if (std::optional<Status> fault = Next(FaultOp::kOpen)) return *fault;
   std::unique_ptr<File> opened;
   Status s = EnvWrapper::Open(name, access, &opened);
   if (s.ok()) *file = std::make_unique<FaultFile>(std::move(opened), *this);

@@ -1,10 +1,11 @@
 // Stand-ins for the platform and for a front end, shared by the tests and
-// the fuzzers: an Env that fails the nth read, write, flush or close as
-// the system would and can fix the date, and a UI that records what a
-// request shows.
+// the fuzzers: an Env that makes the nth open, read, write, flush or close
+// fail as the system would (or be interrupted, or run out of memory) and
+// can fix the date, and a UI that records what a request shows.
 #ifndef MIRAVEL_TESTS_TEST_ENV_H_
 #define MIRAVEL_TESTS_TEST_ENV_H_
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,31 +14,40 @@
 
 namespace miravel::testing {
 
-enum class FaultOp { kRead, kWrite, kFlush, kClose, kCount };
+enum class FaultOp { kOpen, kRead, kWrite, kFlush, kClose, kCount };
 
 class TestEnv : public EnvWrapper {
  public:
   explicit TestEnv(Env& target = DefaultEnv()) : EnvWrapper(target) {}
 
   // From now on, the nth call (from 1) of `op` on any file opened here
-  // fails with `error_number`.
+  // does `fault` instead: its status is the call's.
+  void OnNth(FaultOp op, int n, std::function<Status()> fault);
+  // ...fails with `error_number`,
   void FailNth(FaultOp op, int n, int error_number);
+  // ...is broken off by the signal `signal_number`, as by a real one,
+  void InterruptNth(FaultOp op, int n, int signal_number);
+  // ...finds no memory.
+  void NoMemoryAtNth(FaultOp op, int n);
+
   void FixDate(CalendarDate date) { date_ = date; }
 
   Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override;
   CalendarDate LocalDate() override { return date_ ? *date_ : EnvWrapper::LocalDate(); }
+  const std::atomic<int>& interruption() override { return interruption_; }
 
-  // The failure this call of `op` is to give, if any; for the files.
-  Status Next(FaultOp op);
+  // What this call of `op` is to give: a fault's status, or none.
+  std::optional<Status> Next(FaultOp op);
 
  private:
   struct Plan {
     int fail_at = 0;  // 0: never
     int calls = 0;
-    int error_number = 0;
+    std::function<Status()> fault;
   };
   Plan plans_[static_cast<int>(FaultOp::kCount)];
   std::optional<CalendarDate> date_;
+  std::atomic<int> interruption_{0};
 };
 
 class RecordingUi : public RequestUi {
