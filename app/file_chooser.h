@@ -29,6 +29,8 @@ class QtFileChooser : public FileChooser {
 // The two choices of both dialogs, in Qt's form: "CSV,TXTﾌｧｲﾙ(*.CSV,*.TXT)"
 // and "全部(*.*)", with patterns that match either letter case.
 QStringList FileFilters();
+// The output's choices: those two, and "iCalendar(*.ics)" for an export.
+QStringList OutputFileFilters();
 
 }  // namespace miravel
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -90,9 +91,13 @@ int Check(Options& o, const std::string& in) {
 // Each input into `dir` under its own name, each through the whole
 // request, carrying on past a failed file but not past an interruption.
 int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string>& inputs) {
+  // An iCalendar export is named after its input, with .ics for its suffix.
+  bool calendar = o.settings.output_as == Settings::Output::kCalendar;
   std::vector<std::string> outputs;
   for (const std::string& in : inputs) {
-    outputs.push_back((std::filesystem::path(dir) / std::filesystem::path(in).filename()).string());
+    std::filesystem::path name = std::filesystem::path(in).filename();
+    if (calendar) name.replace_extension(".ics");
+    outputs.push_back((std::filesystem::path(dir) / name).string());
   }
   std::vector<bool> clashes = Clashes(o.env, inputs, outputs);
   int worst = 0;
@@ -138,6 +143,13 @@ int Main(int argc, char** argv) {
       ->transform(CLI::CheckedTransformer(modes))
       ->option_text("to-organizer|to-zaurus|0|1");
   app.add_flag("--pi3000", s.pi3000, "the Zaurus is a PI-3000: action lists get no due date");
+  const std::map<std::string, Settings::Output> formats{{"csv", Settings::Output::kCsv},
+                                                        {"ics", Settings::Output::kCalendar}};
+  app.add_option("--format", s.output_as,
+                 "write the output as csv (a conversion) or ics (an iCalendar export); "
+                 "by default ics for an OUTPUT that ends in .ics, else csv")
+      ->transform(CLI::CheckedTransformer(formats))
+      ->option_text("csv|ics");
   app.add_option("--run-date", run_date_text, "date for undated action-list items (default: today)")
       ->option_text("YYYY-MM-DD")
       ->check([](const std::string& v) {

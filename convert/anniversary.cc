@@ -1,5 +1,7 @@
 #include "convert/anniversary.h"
 
+#include "convert/marks.h"
+
 namespace miravel {
 namespace {
 
@@ -19,7 +21,7 @@ void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) 
              {'0', '0'},
              {'0', '0'}};
   // Only an upper-case Y is a secret anniversary.
-  out.Append(line[kZaurusSecretByte] == 'Y' ? "1,\"\"," : "0,\"\",");
+  out.Append(ZaurusAnniversarySecret(r) ? "1,\"\"," : "0,\"\",");
   AppendOrganizerStamp(out, date);
   out.Append(',');
   out.Append(WithoutLineEnd(r.field(kText)));
@@ -32,7 +34,7 @@ void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) 
   char month_day[10] = {',', '0', '4', '/', date.month[0], date.month[1],
                         '/', date.day[0],  date.day[1],   ','};
   // Only a 1 is a secret anniversary.
-  out.Append(r.line()[kOrganizerSecretByte] == '1' ? "\"Y\"" : "\" \"");
+  out.Append(OrganizerAnniversarySecret(r) ? "\"Y\"" : "\" \"");
   out.Append(month_day, 10);
   out.Append(r.field(kText));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "convert/file.h"
+#include "convert/frame.h"
 #include "convert/line_reader.h"
 
 namespace miravel {
@@ -11,23 +12,38 @@ namespace {
 // Record::Split holds the fields of the widest record there is.
 static_assert(kOrganizerToDoFormat.record_commas < Record::kMaxFields);
 
-ConvertResult Finish(OutputFile& output, InputFile& input, ConvertResult result) {
-  output.Close();
-  input.Close();
-  return result;
-}
+// Writes each record as one line of the output format.
+class LineWriter {
+ public:
+  LineWriter(const Converter& converter, const ConvertOptions& options)
+      : converter_(converter), options_(options) {}
 
-const std::atomic<int> kNever{0};
-
-// Throws Interrupted once an interruption has come.
-void StopIfInterrupted(const std::atomic<int>& interruption) {
-  if (int signal_number = interruption.load(std::memory_order_relaxed)) {
-    throw Interrupted{signal_number};
+  void Begin(OutputFile& output) {
+    for (std::size_t i = 0; i < converter_.output->header_count; ++i) {
+      output.WriteLine(converter_.output->header[i]);
+    }
+    context_.pi3000 = options_.pi3000;
+    if (converter_.takes_run_date) context_.run_date = FromCalendar(options_.run_date());
   }
-}
 
-// The header test of every header line of `format`, in order; a line is
-// read only once the one before it has passed.
+  bool Take(const Record& record, OutputFile& output) {
+    std::size_t room = record.line().size() + LineBuilder::kMaxGrowth;
+    LineBuilder out(output.ReserveLine(room), room);
+    converter_.build(record, context_, out);
+    output.CommitLine(out.size());
+    return true;
+  }
+
+  void End(OutputFile&) {}
+
+ private:
+  const Converter& converter_;
+  const ConvertOptions& options_;
+  RecordContext context_;
+};
+
+}  // namespace
+
 bool ReadHeaders(LineReader& reader, const Format& format) {
   Line line;
   for (std::size_t i = 0; i < format.header_count; ++i) {
@@ -37,8 +53,6 @@ bool ReadHeaders(LineReader& reader, const Format& format) {
   }
   return true;
 }
-
-}  // namespace
 
 bool HeaderMatches(std::string_view line, std::string_view header) {
   std::size_t compared = line.size() - 1;
@@ -59,36 +73,8 @@ ConvertResult Convert(const Converter& converter, Env& env, const std::string& i
 
 ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile& output,
                       const ConvertOptions& options, std::int64_t& record_count) {
-  LineReader reader(input);
-  if (!ReadHeaders(reader, *converter.input)) {
-    return Finish(output, input, ConvertResult::kHeaderMismatch);
-  }
-  record_count = 0;
-  for (std::size_t i = 0; i < converter.output->header_count; ++i) {
-    output.WriteLine(converter.output->header[i]);
-  }
-
-  RecordContext context;
-  context.pi3000 = options.pi3000;
-  if (converter.takes_run_date) context.run_date = FromCalendar(options.run_date());
-
-  const std::atomic<int>& interruption =
-      options.interruption != nullptr ? *options.interruption : kNever;
-  const int commas = converter.input->record_commas;
-  Record record;
-  Line line;
-  while (reader.Next(&line)) {
-    StopIfInterrupted(interruption);
-    if (line.too_long || !record.Split(line.text, commas)) {
-      return Finish(output, input, ConvertResult::kMalformedRecord);
-    }
-    std::size_t room = line.text.size() + LineBuilder::kMaxGrowth;
-    LineBuilder out(output.ReserveLine(room), room);
-    converter.build(record, context, out);
-    output.CommitLine(out.size());
-    ++record_count;
-  }
-  return Finish(output, input, ConvertResult::kConverted);
+  LineWriter writer(converter, options);
+  return RunFrame(*converter.input, input, output, options.interruption, record_count, writer);
 }
 
 CheckSummary CheckRecords(const Converter& converter, InputFile& input,
@@ -105,7 +91,7 @@ CheckSummary CheckRecords(const Converter& converter, InputFile& input,
   Record record;
   Line line;
   while (reader.Next(&line)) {
-    StopIfInterrupted(interruption != nullptr ? *interruption : kNever);
+    StopIfInterrupted(interruption);
     ++summary.records;
     if (!line.too_long && record.Split(line.text, commas)) continue;
     ++summary.malformed;

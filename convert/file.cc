@@ -49,6 +49,15 @@ void OutputFile::WriteLineSlow(std::string_view text) {
   WriteAll("\r\n", 2);
 }
 
+void OutputFile::WriteSlow(std::string_view bytes) {
+  Flush();
+  if (bytes.size() <= capacity_) {
+    Write(bytes);
+  } else {
+    WriteAll(bytes.data(), bytes.size());
+  }
+}
+
 void OutputFile::MakeRoom(std::size_t n) {
   Flush();
   if (n > capacity_) {

@@ -89,6 +89,15 @@ class OutputFile {
     p[1] = '\n';
     used_ += n + 2;
   }
+  // Bytes as they are, line ends and all.
+  void Write(std::string_view bytes) {
+    if (bytes.size() <= capacity_ - used_) {
+      bytes.copy(buffer_.get() + used_, bytes.size());
+      used_ += bytes.size();
+    } else {
+      WriteSlow(bytes);
+    }
+  }
   // Writes what is buffered and closes; a failure of either is thrown.
   void Close();
   // Gives up a conversion that cannot finish: drops what is buffered,
@@ -99,6 +108,7 @@ class OutputFile {
 
  private:
   void WriteLineSlow(std::string_view text);
+  void WriteSlow(std::string_view bytes);
   // Flushes, and grows the buffer when n bytes would not fit even then.
   void MakeRoom(std::size_t n);
   void Flush();

@@ -1,5 +1,7 @@
 #include "convert/schedule.h"
 
+#include "convert/marks.h"
+
 namespace miravel {
 namespace {
 
@@ -22,14 +24,14 @@ void AppendOrganizerEntry(LineBuilder& out, bool secret, const Stamp& start,
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace zaurus_schedule;
   Stamp day = FromZaurusDate(r.field(kDate));
-  AppendOrganizerEntry(out, r.line()[kZaurusSecretByte] != ' ', WithZaurusTime(day, r.field(kStart)),
+  AppendOrganizerEntry(out, ZaurusSecret(r), WithZaurusTime(day, r.field(kStart)),
                        WithZaurusTime(day, r.field(kEnd)), r.field(kText));
 }
 
 void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace organizer_schedule;
   Stamp start = FromOrganizer(r.field(kStart));
-  out.Append(r.line()[kOrganizerSecretByte] == '0' ? "\" \",\" \"," : "\"Y\",\" \",");
+  out.Append(OrganizerSecret(r) ? "\"Y\",\" \"," : "\" \",\" \",");
   out.Append(r.field(kText));
   out.Append(',');
   AppendZaurusDate(out, start);
@@ -42,13 +44,13 @@ void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) 
 
 void ZdtranToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace zdtran_schedule;
-  AppendOrganizerEntry(out, r.line()[kZdtranSecretByte] != ' ', FromZdtran(r.field(kStart)),
+  AppendOrganizerEntry(out, ZdtranSecret(r), FromZdtran(r.field(kStart)),
                        FromZdtran(r.field(kEnd)), WithoutLineEnd(r.field(kText)));
 }
 
 void OrganizerToZdtran(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace organizer_schedule;
-  out.Append(r.line()[kOrganizerSecretByte] == '0' ? "\"D\",\" \"," : "\"D\",\"*\",");
+  out.Append(OrganizerSecret(r) ? "\"D\",\"*\"," : "\"D\",\" \",");
   AppendZdtranTime(out, FromOrganizer(r.field(kStart)));
   out.Append(',');
   AppendZdtranTime(out, FromOrganizer(r.field(kEnd)));

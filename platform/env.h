@@ -101,8 +101,8 @@ class Env {
   // console shows it, and flushes it.
   virtual Status WriteText(Stream stream, std::string_view utf8) = 0;
 
-  // Shift-JIS (code page 932) bytes as UTF-8; a byte sequence that does
-  // not decode becomes U+FFFD.
+  // Shift-JIS bytes as UTF-8, as Windows decodes code page 932; a byte
+  // sequence that does not decode becomes U+FFFD.
   virtual std::string DecodeCp932(std::string_view bytes) = 0;
 
   // Keeps the place of a standard stream that the process was started

@@ -101,6 +101,20 @@ std::optional<FileId> IdOf(const struct stat& st) {
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+// Five bytes that iconv's CP932 leaves out but Windows' code page 932
+// decodes on their own: 0x80 as U+0080, 0xA0 and 0xFD to 0xFF as U+F8F0 to
+// U+F8F3. Any other byte that does not decode is U+FFFD.
+std::string_view WindowsSingleByte(unsigned char b) {
+  switch (b) {
+    case 0x80: return "\xC2\x80";
+    case 0xA0: return "\xEF\xA3\xB0";
+    case 0xFD: return "\xEF\xA3\xB1";
+    case 0xFE: return "\xEF\xA3\xB2";
+    case 0xFF: return "\xEF\xA3\xB3";
+    default: return "\xEF\xBF\xBD";
+  }
+}
+
 void OnInterruption(int signal_number) { g_interruption.store(signal_number); }
 
 class PosixEnv : public Env {
@@ -115,7 +129,12 @@ class PosixEnv : public Env {
     } while (fd < 0 && Retry(errno));
     if (fd < 0) return Failure(errno);
     struct stat st;
-    int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : Lock(fd);
+    // A device such as /dev/null or a terminal is shared by all; only a
+    // file whose contents could be lost is taken for exclusive use.
+    int error = ::fstat(fd, &st) != 0 ? errno
+                : S_ISDIR(st.st_mode)  ? EISDIR
+                : S_ISCHR(st.st_mode)  ? 0
+                                       : Lock(fd);
     // Emptied only once it is locked, never under another Miravel's hands.
     if (error == 0 && access == Access::kWrite && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
       error = errno;
@@ -174,7 +193,7 @@ class PosixEnv : public Env {
                            : iconv(cd, &in, &in_left, &dst, &dst_left);
       out.append(buffer, static_cast<std::size_t>(dst - buffer));
       if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-      out += "\xEF\xBF\xBD";  // U+FFFD for the byte that does not decode
+      out += WindowsSingleByte(static_cast<unsigned char>(*in));
       ++in;
       --in_left;
       if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);

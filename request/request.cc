@@ -4,6 +4,7 @@
 
 #include "convert/converter.h"
 #include "convert/file.h"
+#include "ical/export.h"
 #include "request/dispatch.h"
 
 namespace miravel {
@@ -136,11 +137,18 @@ RequestResult OnExecute(const Settings& s, RequestUi& ui, Env& env) {
     return report(MessageId::kNoMemory);
   }
 
+  bool calendar = s.output_as == Settings::Output::kCalendar ||
+                  (s.output_as == Settings::Output::kByName && IsCalendarName(s.output_path));
   std::int64_t records = -1;
   ConvertResult result;
   try {
-    ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
-    result = Convert(*converter, *input, *output, options, records);
+    if (calendar) {
+      ExportOptions options{env.LocalDate(), &env, &env.interruption()};
+      result = ExportCalendar(*converter->input, *input, *output, options, records);
+    } else {
+      ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
+      result = Convert(*converter, *input, *output, options, records);
+    }
   } catch (const FileError& error) {
     if (report.Interrupted()) return Abandon(report, *output, MessageId::kInterrupted);
     output->Discard();

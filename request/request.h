@@ -26,7 +26,8 @@ struct RequestResult {
   int exit_code() const { return ExitCode(outcome, signal_number); }
 };
 
-// Files are opened, and the run date taken, through `env`. A conversion
+// Files are opened, and the run date taken, through `env`. The output is
+// a conversion of the input, or its iCalendar export (see Settings). A conversion
 // that cannot finish (a file failure, too little memory, an interruption
 // caught by the Env) leaves its output empty where the output can be
 // emptied; a malformed record leaves the records before it.

@@ -20,6 +20,10 @@ struct Settings {
   std::string input_path;
   std::string output_path;
   bool pi3000 = false;
+  // What the output is written as: chosen by its name (iCalendar for a name
+  // that ends in .ics, in any case), or CSV or iCalendar whatever its name.
+  enum class Output { kByName, kCsv, kCalendar };
+  Output output_as = Output::kByName;
 };
 
 }  // namespace miravel

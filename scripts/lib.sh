@@ -21,7 +21,9 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev)
+  qt6-base-dev libical-dev)
+# The independent iCalendar parsers the tests hold the export to.
+TEST_PACKAGES=(python3-icalendar python3-vobject)
 # What the dialog needs to show its Japanese texts and to run without a screen.
 APP_PACKAGES=(fonts-ipafont-gothic libgl-dev)
 

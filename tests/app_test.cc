@@ -324,6 +324,10 @@ class DialogTest : public QObject {
     QVERIFY(filters[0].startsWith(QStringLiteral("CSV,TXTﾌｧｲﾙ(*.CSV,*.TXT) (")));
     QVERIFY(filters[0].contains(QStringLiteral("*.csv")));
     QVERIFY(filters[1].startsWith(QStringLiteral("全部(*.*) (")));
+    QStringList output = OutputFileFilters();
+    QCOMPARE(output.size(), 3);
+    QCOMPARE(output.mid(0, 2), filters);
+    QVERIFY(output[2].startsWith(QStringLiteral("iCalendar(*.ics) (")));
   }
 
   void droppingAFileFillsItsField() {

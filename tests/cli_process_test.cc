@@ -66,6 +66,12 @@ TEST_F(ProcessTest, LockedFilesFailTheirTestOpenAndStayAsTheyAre) {
     EXPECT_EQ(ReadFile(in), input);
   }
   EXPECT_EQ(testing::WaitFor(testing::Spawn(Convert(in, out))), 0);
+  // A device is everyone's: another Miravel writing into /dev/null does not
+  // keep this one out.
+  int null = ::open("/dev/null", O_WRONLY);
+  ASSERT_EQ(::flock(null, LOCK_EX), 0);
+  EXPECT_EQ(testing::WaitFor(testing::Spawn(Convert(in, "/dev/null"))), 0);
+  ::close(null);
 }
 
 // Each process its own files: every one converts, as one alone would.

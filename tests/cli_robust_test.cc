@@ -77,15 +77,20 @@ TEST_F(CliTest, AFileSizeLimitIsAWriteFailure) {
 // As the address space shrinks, the first allocation to fail is one of the
 // conversion's own buffers: one message, exit 7, never an abort.
 TEST_F(CliTest, TooLittleMemoryIsOneMessage) {
-  for (int kib = 32000; kib > 2000; kib -= 250) {
-    Result r = Shell("ulimit -v " + std::to_string(kib) + "; " + testing::kConvert + " " +
-                     kOfficeSchedule + in + " " + out + " >/dev/null");
-    if (r.exit_code == 0) continue;
-    EXPECT_EQ(r.exit_code, 7) << kib << " KiB: " << r.err;
-    EXPECT_EQ(r.err, "エラー: メモリが足りないため、変換できませんでした。\n") << kib << " KiB";
-    return;
+  auto run = [&](int kib) {
+    return Shell("ulimit -v " + std::to_string(kib) + "; " + testing::kConvert + " " +
+                 kOfficeSchedule + in + " " + out + " >/dev/null");
+  };
+  // The smallest address space that converts, to 64 KiB.
+  int fails = 4096, converts = 1 << 21;
+  ASSERT_EQ(run(converts).exit_code, 0);
+  while (converts - fails > 64) {
+    int mid = (fails + converts) / 2;
+    (run(mid).exit_code == 0 ? converts : fails) = mid;
   }
-  ADD_FAILURE() << "converted in every address space tried";
+  Result r = run(converts - 64);
+  EXPECT_EQ(r.exit_code, 7) << converts << " KiB: " << r.err;
+  EXPECT_EQ(r.err, "エラー: メモリが足りないため、変換できませんでした。\n");
 }
 #endif
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "request/outcomes.h"
 #include "tests/cli_fixture.h"
@@ -14,6 +15,7 @@ using testing::ReadFile;
 using testing::Sjis;
 
 using testing::CliTest;
+using testing::kOfficeSchedule;
 using testing::Result;
 
 TEST_F(CliTest, ConvertsAndPrintsTheCountOnStdout) {
@@ -159,8 +161,8 @@ TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
   std::string help = Run("--help").out;
   std::string manual = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/cli/miravel-convert.1");
   std::string readme = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/README.md");
-  for (const char* option : {"--link", "--type", "--mode", "--pi3000", "--run-date", "--check",
-                             "--output-dir", "--help", "--version"}) {
+  for (const char* option : {"--link", "--type", "--mode", "--pi3000", "--run-date", "--format",
+                             "--check", "--output-dir", "--help", "--version"}) {
     std::string in_manual = option;  // troff writes each - as \-
     for (std::size_t i = 0; (i = in_manual.find('-', i)) != std::string::npos; i += 2) {
       in_manual.insert(i, "\\");
@@ -179,6 +181,23 @@ TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
     EXPECT_NE(manual.find(".B " + code + "\n" + troff + "\n"), std::string::npos) << code;
     EXPECT_NE(readme.find("| " + code + " | " + meaning + " |"), std::string::npos) << code;
   }
+}
+
+TEST_F(CliTest, CalendarsByNameOrByFormat) {
+  auto is_calendar = [](const std::string& s) { return s.rfind("BEGIN:VCALENDAR\r\n", 0) == 0; };
+  EXPECT_EQ(Run(kOfficeSchedule + in + " " + dir / "a.ICS").exit_code, 0);
+  EXPECT_TRUE(is_calendar(ReadFile(dir / "a.ICS")));
+  EXPECT_EQ(Run(kOfficeSchedule + "--format=csv " + in + " " + dir / "b.ics").exit_code, 0);
+  EXPECT_EQ(ReadFile(dir / "b.ics").rfind(std::string(headers::kOrganizerSchedule), 0), 0u);
+  Result piped = Run(kOfficeSchedule + "--format=ics " + in + " -");
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_TRUE(is_calendar(piped.out));
+  EXPECT_EQ(piped.err, "1データが正常に変換されましました\n");
+  std::filesystem::create_directory(dir / "cal");
+  Result batch = Run(kOfficeSchedule + "--format=ics --output-dir=" + dir / "cal " + in);
+  EXPECT_EQ(batch.exit_code, 0) << batch.err;
+  EXPECT_TRUE(is_calendar(ReadFile(dir / "cal/in.ics")));
+  EXPECT_EQ(Run(kOfficeSchedule + "--format=vcs " + in + " " + out).exit_code, 64);
 }
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -1,0 +1,67 @@
+// The frame every conversion of a file runs in, whatever it writes: open
+// files in, the input's header line(s) tested, then one record at a time
+// checked for its comma count and handed on, the records counted, and both
+// files closed, the output first, on the way out.
+#ifndef MIRAVEL_CONVERT_FRAME_H_
+#define MIRAVEL_CONVERT_FRAME_H_
+
+#include <atomic>
+#include <cstdint>
+
+#include "convert/converter.h"
+#include "convert/fields.h"
+#include "convert/file.h"
+#include "convert/formats.h"
+#include "convert/line_reader.h"
+
+namespace miravel {
+
+// The header test of every header line of `format`, in order; a line is
+// read only once the one before it has passed.
+bool ReadHeaders(LineReader& reader, const Format& format);
+
+// Throws Interrupted once an interruption has come.
+inline void StopIfInterrupted(const std::atomic<int>* interruption) {
+  if (interruption == nullptr) return;
+  if (int signal_number = interruption->load(std::memory_order_relaxed)) {
+    throw Interrupted{signal_number};
+  }
+}
+
+// Runs the frame over `input` into `output`. `writer` is told what to
+// write: Begin(output) once the header has passed, Take(record, output)
+// for each record with the right comma count (false when the record is
+// malformed all the same), and End(output) after the last record taken
+// or before a malformed one's result. `record_count` is set to 0 once the
+// header has passed and counts every record taken.
+template <class Writer>
+ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile& output,
+                       const std::atomic<int>* interruption, std::int64_t& record_count,
+                       Writer& writer) {
+  auto finish = [&](ConvertResult result) {
+    output.Close();
+    input.Close();
+    return result;
+  };
+  LineReader reader(input);
+  if (!ReadHeaders(reader, format)) return finish(ConvertResult::kHeaderMismatch);
+  record_count = 0;
+  writer.Begin(output);
+  const int commas = format.record_commas;
+  Record record;
+  Line line;
+  while (reader.Next(&line)) {
+    StopIfInterrupted(interruption);
+    if (line.too_long || !record.Split(line.text, commas) || !writer.Take(record, output)) {
+      writer.End(output);
+      return finish(ConvertResult::kMalformedRecord);
+    }
+    ++record_count;
+  }
+  writer.End(output);
+  return finish(ConvertResult::kConverted);
+}
+
+}  // namespace miravel
+
+#endif  // MIRAVEL_CONVERT_FRAME_H_

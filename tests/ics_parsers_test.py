@@ -1,0 +1,283 @@
+#!/usr/bin/python3
+"""The iCalendar export against three parsers that owe nothing to Miravel:
+libical's (in ical_test.cc), python3-icalendar and python3-vobject with
+validation. Every example and a table of edge cases is exported by
+miravel-convert, and each value is compared with what this file works out
+from the CSV on its own: texts decoded by Python's cp932 codec, dates and
+times read from their fields.
+  ics_parsers_test.py MIRAVEL_CONVERT EXAMPLES_DIR"""
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import icalendar
+import vobject
+from dateutil import rrule
+
+CONVERT, EXAMPLES = sys.argv[1], sys.argv[2]
+RUN_DATE = datetime.date(2026, 12, 20)
+
+# The header lines of the formats, as the benchmarks' generator writes them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
+from generate import HEADERS  # noqa: E402
+
+OPTIONS = {
+    "zaurus-schedule": "--link=office --type=schedule --mode=to-organizer",
+    "organizer-schedule": "--link=office --type=schedule --mode=to-zaurus",
+    "zdtran-schedule": "--link=zdtran --type=schedule --mode=to-organizer",
+    "zaurus-anniversary": "--link=office --type=anniversary --mode=to-organizer",
+    "organizer-anniversary": "--link=office --type=anniversary --mode=to-zaurus",
+    "zaurus-todo": "--link=office --type=todo --mode=to-organizer",
+    "organizer-todo": "--link=office --type=todo --mode=to-zaurus",
+}
+ZAURUS_PRIORITY = ['"緊急"', '"Ａ"', '"Ｂ"', '"Ｃ"']
+ORGANIZER_PRIORITY = ['"優先順位 1"', '"優先順位 2"', '"優先順位 3"', '"なし"']
+PRIORITY = [1, 3, 5, None]
+
+
+def sjis(text):
+    return text.encode("cp932")
+
+
+def summary_of(field):
+    """The text of a field: outer quotes off, "" as ", then decoded."""
+    if len(field) >= 2 and field[:1] == b'"' and field[-1:] == b'"':
+        field = field[1:-1]
+    return field.replace(b'""', b'"').decode("cp932", errors="replace")
+
+
+def zaurus_date(field):
+    if len(field) < 2:
+        return None
+    yy = int(field[0:2])
+    return datetime.date((1900 if yy >= 69 else 2000) + yy, int(field[3:5]), int(field[6:8]))
+
+
+def stamp(field):
+    return datetime.datetime(int(field[1:5]), int(field[6:8]), int(field[9:11]),
+                             int(field[12:14]), int(field[15:17]), int(field[18:20]))
+
+
+def organizer_date(field):
+    return None if field[1:2] == b"0" else stamp(field[:11] + b" 00:00:00").date()
+
+
+def event(secret, text, start, end):
+    if end.date() == start.date() and end < start:
+        end += datetime.timedelta(days=1)
+    return {"kind": "VEVENT", "secret": secret, "summary": summary_of(text), "start": start,
+            "end": end if end > start else None}
+
+
+def anniversary(secret, text, month, day, year=1904):
+    try:
+        start = datetime.date(year, month, day)
+    except ValueError:
+        start = datetime.date(1904, month, day)
+    return {"kind": "VEVENT", "secret": secret, "summary": summary_of(text), "start": start,
+            "end": start + datetime.timedelta(days=1), "yearly": True}
+
+
+def task(secret, text, done, priority, written, due, dealt):
+    return {"kind": "VTODO", "secret": secret, "summary": summary_of(text), "done": done,
+            "priority": PRIORITY[priority],
+            "start": written if written and (not due or written < due) else None,
+            "due": due, "completed": dealt if done else None}
+
+
+def expected(fmt, line):
+    """What one record should become, worked out from its bytes."""
+    f = line.split(b",")
+    if fmt == "zaurus-schedule":
+        day = zaurus_date(f[3])
+        at = lambda t: datetime.datetime.combine(day, datetime.time(int(t[0:2]), int(t[3:5]), int(t[6:8])))
+        return event(line[1:2] != b" ", f[2], at(f[4]), at(f[5]))
+    if fmt == "organizer-schedule":
+        return event(line[0:1] != b"0", f[4], stamp(f[2]), stamp(f[3]))
+    if fmt == "zdtran-schedule":
+        tim = lambda t: datetime.datetime(int(t[1:5]), int(t[5:7]), int(t[7:9]), int(t[9:11]), int(t[11:13]))
+        return event(line[5:6] != b" ", f[6], tim(f[2]), tim(f[3]))
+    if fmt == "zaurus-anniversary":
+        return anniversary(line[1:2] == b"Y", f[2], int(line[7:9]), int(line[10:12]))
+    if fmt == "organizer-anniversary":
+        return anniversary(line[0:1] == b"1", f[3], int(f[2][6:8]), int(f[2][9:11]), int(f[2][1:5]))
+    if fmt == "zaurus-todo":
+        return task(line[1:2] != b" ", f[3], f[1][1:2] == b"Y",
+                    [sjis(w) for w in ZAURUS_PRIORITY].index(f[2]),
+                    zaurus_date(f[6]), zaurus_date(f[5]), zaurus_date(f[4]))
+    return task(line[0:1] != b"0", f[4], f[9] == sjis('"終了"'),
+                [sjis(w) for w in ORGANIZER_PRIORITY].index(f[7]),
+                organizer_date(f[2]), organizer_date(f[3]), organizer_date(f[8]))
+
+
+def records_of(data, fmt):
+    lines = data.split(b"\r\n")[len(HEADERS[fmt]):]
+    return [line for line in lines if line]
+
+
+class Export:
+    def __init__(self, fmt, data, workdir, name):
+        self.fmt = fmt
+        self.csv = os.path.join(workdir, name + ".csv")
+        self.ics = os.path.join(workdir, name + ".ics")
+        with open(self.csv, "wb") as out:
+            out.write(data)
+        run = subprocess.run([CONVERT] + OPTIONS[fmt].split() + ["--run-date=" + RUN_DATE.isoformat(),
+                                                                 self.csv, self.ics],
+                             capture_output=True)
+        self.exit_code = run.returncode
+        with open(self.ics, "rb") as f:
+            self.bytes = f.read()
+
+
+def csv(fmt, *records):
+    return b"".join(sjis(h) + b"\r\n" for h in HEADERS[fmt]) + b"".join(r + b"\r\n" for r in records)
+
+
+# Edge cases: a name, the input format, its records (Shift-JIS bytes), the
+# exit code, and how many records become components.
+EDGE_CASES = [
+    ("29 February", "zaurus-anniversary", [sjis('"Y",04/02/29,"閏日"')], 0, 1),
+    ("29 February 1900", "organizer-anniversary",
+     [sjis('0,"","1900-02-29 00:00:00.000000000","閏日","","",1,')], 0, 1),
+    ("31 December", "organizer-anniversary",
+     [sjis('1,"","1900-12-31 00:00:00.000000000","大晦日","","",1,')], 0, 1),
+    ("overnight", "zaurus-schedule", [sjis('" "," ","夜勤",97/03/15,23:00:00,01:00:00,"0"')], 0, 1),
+    ("end is start", "organizer-schedule",
+     [sjis('0,"","2005-03-15 10:00:00.000000000","2005-03-15 10:00:00.000000000","点","","",0')], 0, 1),
+    ("200 Japanese characters", "zdtran-schedule",
+     [sjis('"D"," ","199703151000  ","199703151100  ",," ","' + "日本語の長い予定" * 25 + '"')], 0, 1),
+    ("; \\ and doubled quotes", "zaurus-schedule",
+     [sjis('" "," ","a;b\\c""引用""d",97/03/15,10:00:00,11:00:00,"0"')], 0, 1),
+    ("secret", "organizer-todo",
+     [sjis('1,"","1997-03-14 00:00:00.000000000","0002-02-02 02:02:02.000000000","秘密","","",'
+           '"優先順位 3","0002-02-02 02:02:02.000000000",')], 0, 1),
+    ("undecodable bytes", "zaurus-todo",
+     [sjis('" "," ","Ｂ",') + b'"\x81 \x80\xfd\xa0ok",97/03/20,97/03/25,97/03/14'], 0, 1),
+    ("invalid date", "zaurus-schedule",
+     [sjis('" "," ","前",97/03/15,10:00:00,11:00:00,"0"'),
+      sjis('" "," ","無い日",97/02/30,10:00:00,11:00:00,"0"'),
+      sjis('" "," ","後",97/03/16,10:00:00,11:00:00,"0"')], 5, 1),
+    ("invalid hour", "zdtran-schedule", [sjis('"D"," ","199703152500  ","199703151100  ",," ","x"')], 5, 0),
+    ("only the header", "organizer-todo", [], 0, 0),
+]
+
+
+def as_date(value):
+    return value.date() if isinstance(value, datetime.datetime) else value
+
+
+class IcsParsersTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        cls.exports = []
+        for fmt in OPTIONS:
+            with open(os.path.join(EXAMPLES, fmt + ".csv"), "rb") as f:
+                data = f.read()
+            cls.exports.append(("example " + fmt, Export(fmt, data, cls.dir.name, fmt),
+                                records_of(data, fmt), 0))
+        for n, (name, fmt, records, code, count) in enumerate(EDGE_CASES):
+            cls.exports.append((name, Export(fmt, csv(fmt, *records), cls.dir.name, "edge%d" % n),
+                                records[:count], code))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    def test_lines_are_crlf_folded_at_75_octets_between_characters(self):
+        for name, export, _, _ in self.exports:
+            with self.subTest(name):
+                self.assertTrue(export.bytes.endswith(b"END:VCALENDAR\r\n"))
+                lines = export.bytes.split(b"\r\n")[:-1]
+                for line in lines:
+                    self.assertNotIn(b"\n", line)
+                    self.assertLessEqual(len(line), 75, line)
+                    line.decode("utf-8")  # no character cut in two
+
+    def test_exit_codes(self):
+        for name, export, _, code in self.exports:
+            with self.subTest(name):
+                self.assertEqual(export.exit_code, code)
+
+    def check(self, name, export, records, components):
+        want = [expected(export.fmt, r) for r in records]
+        self.assertEqual(len(components), len(want), name)
+        uids = set()
+        for got, w in zip(components, want):
+            self.assertEqual(got["kind"], w["kind"])
+            self.assertEqual(got["summary"], w["summary"])
+            self.assertEqual(got["class"], "PRIVATE" if w["secret"] else "PUBLIC")
+            self.assertEqual(got["stamp"], datetime.datetime(RUN_DATE.year, RUN_DATE.month, RUN_DATE.day,
+                                                             tzinfo=datetime.timezone.utc))
+            self.assertEqual(got["start"], w["start"])
+            uids.add(got["uid"])
+            if w["kind"] == "VEVENT":
+                self.assertEqual(got["end"], w["end"])
+                if w.get("yearly"):
+                    self.assertEqual(got["transp"], "TRANSPARENT")
+                    years = [as_date(d) for d in got["occurrences"]]
+                    first = w["start"]
+                    step = 4 if (first.month, first.day) == (2, 29) else 1
+                    self.assertEqual(years, [first.replace(year=first.year + step * k) for k in range(3)])
+                else:
+                    self.assertIsNone(got["occurrences"])
+            else:
+                self.assertEqual(got["due"], w["due"])
+                self.assertEqual(got["status"], "COMPLETED" if w["done"] else "NEEDS-ACTION")
+                completed = w["completed"]
+                self.assertEqual(got["completed"], None if completed is None else datetime.datetime(
+                    completed.year, completed.month, completed.day, tzinfo=datetime.timezone.utc))
+                self.assertEqual(got["priority"], w["priority"])
+        self.assertEqual(len(uids), len(components))
+
+    def test_icalendar(self):
+        for name, export, records, _ in self.exports:
+            with self.subTest(name):
+                cal = icalendar.Calendar.from_ical(export.bytes)
+                self.assertEqual(str(cal["VERSION"]), "2.0")
+                self.assertEqual(str(cal["PRODID"]), "-//Miravel//Miravel 1.5//JA")
+                self.assertEqual(str(cal["CALSCALE"]), "GREGORIAN")
+                got = []
+                for c in cal.subcomponents:
+                    rr = c.get("RRULE")
+                    start = c.decoded("DTSTART") if "DTSTART" in c else None
+                    got.append({
+                        "kind": c.name, "uid": str(c["UID"]), "summary": str(c["SUMMARY"]),
+                        "class": str(c["CLASS"]), "stamp": c.decoded("DTSTAMP"), "start": start,
+                        "end": c.decoded("DTEND") if "DTEND" in c else None,
+                        "due": c.decoded("DUE") if "DUE" in c else None,
+                        "status": str(c.get("STATUS")), "transp": str(c.get("TRANSP")),
+                        "completed": c.decoded("COMPLETED") if "COMPLETED" in c else None,
+                        "priority": int(c["PRIORITY"]) if "PRIORITY" in c else None,
+                        "occurrences": list(rrule.rrulestr(rr.to_ical().decode(), dtstart=start))[:3]
+                        if rr else None,
+                    })
+                self.check(name, export, records, got)
+
+    def test_vobject(self):
+        for name, export, records, _ in self.exports:
+            with self.subTest(name):
+                cal = vobject.readOne(export.bytes.decode("utf-8"), validate=True)
+                got = []
+                for c in cal.getChildren():
+                    if c.name not in ("VEVENT", "VTODO"):
+                        continue
+                    value = lambda key: getattr(c, key).value if hasattr(c, key) else None
+                    rset = c.getrruleset() if hasattr(c, "rrule") else None
+                    got.append({
+                        "kind": c.name, "uid": value("uid"), "summary": value("summary"),
+                        "class": value("class"), "stamp": value("dtstamp"), "start": value("dtstart"),
+                        "end": value("dtend"), "due": value("due"), "status": value("status"),
+                        "transp": value("transp"), "completed": value("completed"),
+                        "priority": int(value("priority")) if value("priority") else None,
+                        "occurrences": list(rset)[:3] if rset else None,
+                    })
+                self.check(name, export, records, got)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
