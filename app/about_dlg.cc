@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "app/dialog_units.h"
+#include "miravel_version.h"
 #include "ui_about_dlg.h"
 
 namespace miravel {
@@ -13,6 +14,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), ui_(new Ui::AboutDlg) {
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFont(DialogFont());
   ui_->iconLabel->setPixmap(QPixmap(QStringLiteral(":/miravel/miravel-32.png")));
+  ui_->versionLabel->setText(QStringLiteral("Miravel Version " MIRAVEL_VERSION));
+  ui_->noticeLine3->setText(QStringLiteral(MIRAVEL_COPYRIGHT));
   ApplyDialogUnits(this);
 }
 

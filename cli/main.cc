@@ -15,6 +15,7 @@
 #include "cli/run_date.h"
 #include "request/outcomes.h"
 #include "request/request.h"
+#include "miravel_version.h"
 
 namespace miravel {
 namespace {
@@ -22,7 +23,8 @@ namespace {
 constexpr char kUsage[] =
     "Usage: miravel-convert [--link=office|zdtran] [--type=schedule|anniversary|todo]\n"
     "                       [--mode=to-organizer|to-zaurus] [--pi3000] "
-    "[--run-date=YYYY-MM-DD] [INPUT [OUTPUT]]\n"
+    "[--run-date=YYYY-MM-DD]\n"
+    "                       [--format=csv|ics] [INPUT [OUTPUT]]\n"
     "       miravel-convert OPTIONS... --check INPUT\n"
     "       miravel-convert OPTIONS... --output-dir=DIR INPUT...\n"
     "Run 'miravel-convert --help' for more.\n";
@@ -50,6 +52,53 @@ std::string Footer() {
 int Usage(const std::string& error) {
   std::fprintf(stderr, "miravel-convert: %s\n%s", error.c_str(), kUsage);
   return ExitCode(Outcome::kUsageError);
+}
+
+// An option's words, each with the number it stands for; the numbers are
+// taken as they are where `numbers` says so. What is neither is refused in
+// plain words: "takes office, zdtran, 0 or 1, not foo".
+CLI::Validator Choices(const std::vector<std::pair<std::string, int>>& words, bool numbers) {
+  std::vector<std::string> allowed;
+  for (const auto& [word, number] : words) allowed.push_back(word);
+  if (numbers) {
+    for (const auto& [word, number] : words) allowed.push_back(std::to_string(number));
+  }
+  std::string list;
+  for (std::size_t i = 0; i < allowed.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == allowed.size() ? " or " : ", ") + allowed[i];
+  }
+  return CLI::Validator(
+      [words, allowed, list](std::string& value) -> std::string {
+        for (const auto& [word, number] : words) {
+          if (value == word) value = std::to_string(number);
+        }
+        for (const std::string& ok : allowed) {
+          if (value == ok) return {};
+        }
+        for (const auto& [word, number] : words) {
+          if (value == std::to_string(number)) return {};
+        }
+        return "takes " + list + ", not " + value;
+      },
+      "");
+}
+
+// CLI11's words for what it refuses, as plain ones that name the option.
+std::string Plain(const CLI::ParseError& e) {
+  std::string what = e.what();
+  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
+    std::size_t colon = what.find(": ");
+    if (colon != std::string::npos) what.replace(colon, 2, " ");
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+    what = what.substr(0, what.find(':')) + " needs a value";
+  } else if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
+    what = "--check and --output-dir cannot go together";
+  } else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+    std::size_t colon = what.find(": ");
+    what = "no such option, or one path too many: " +
+           (colon == std::string::npos ? what : what.substr(colon + 2));
+  }
+  return what;
 }
 
 // What the options set: the request's settings but for the paths, and
@@ -91,6 +140,10 @@ int Check(Options& o, const std::string& in) {
 // Each input into `dir` under its own name, each through the whole
 // request, carrying on past a failed file but not past an interruption.
 int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string>& inputs) {
+  // A folder that is not there yet is made; one that cannot be made is
+  // each output's open failure.
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);
   // An iCalendar export is named after its input, with .ics for its suffix.
   bool calendar = o.settings.output_as == Settings::Output::kCalendar;
   std::vector<std::string> outputs;
@@ -123,37 +176,34 @@ int Main(int argc, char** argv) {
   CLI::App app{"Converts schedules, anniversaries and action lists between the "
                "Zaurus link software's CSV and Organizer 97's CSV.",
                "miravel-convert"};
-  app.set_version_flag("--version", "miravel-convert 1.5");
+  app.set_version_flag("--version", "miravel-convert " MIRAVEL_VERSION);
   app.footer(Footer());
 
   Settings& s = o.settings;
   std::string run_date_text, output_dir;
   bool check = false;
   std::vector<std::string> paths;
-  const std::map<std::string, int> links{{"office", 0}, {"zdtran", 1}};
-  const std::map<std::string, int> types{{"schedule", 0}, {"anniversary", 1}, {"todo", 2}};
-  const std::map<std::string, int> modes{{"to-organizer", 0}, {"to-zaurus", 1}};
   app.add_option("--link", s.link_soft, "link software: office (0) or zdtran (1)")
-      ->transform(CLI::CheckedTransformer(links))
+      ->transform(Choices({{"office", 0}, {"zdtran", 1}}, true))
       ->option_text("office|zdtran|0|1");
   app.add_option("--type", s.data_type, "data type: schedule (0), anniversary (1) or todo (2)")
-      ->transform(CLI::CheckedTransformer(types))
+      ->transform(Choices({{"schedule", 0}, {"anniversary", 1}, {"todo", 2}}, true))
       ->option_text("schedule|anniversary|todo|0|1|2");
   app.add_option("--mode", s.mode, "direction: to-organizer (0) or to-zaurus (1)")
-      ->transform(CLI::CheckedTransformer(modes))
+      ->transform(Choices({{"to-organizer", 0}, {"to-zaurus", 1}}, true))
       ->option_text("to-organizer|to-zaurus|0|1");
   app.add_flag("--pi3000", s.pi3000, "the Zaurus is a PI-3000: action lists get no due date");
-  const std::map<std::string, Settings::Output> formats{{"csv", Settings::Output::kCsv},
-                                                        {"ics", Settings::Output::kCalendar}};
   app.add_option("--format", s.output_as,
                  "write the output as csv (a conversion) or ics (an iCalendar export); "
                  "by default ics for an OUTPUT that ends in .ics, else csv")
-      ->transform(CLI::CheckedTransformer(formats))
+      ->transform(Choices({{"csv", static_cast<int>(Settings::Output::kCsv)},
+                           {"ics", static_cast<int>(Settings::Output::kCalendar)}},
+                          false))
       ->option_text("csv|ics");
   app.add_option("--run-date", run_date_text, "date for undated action-list items (default: today)")
       ->option_text("YYYY-MM-DD")
       ->check([](const std::string& v) {
-        return ParseRunDate(v) ? std::string() : "not a date of the form YYYY-MM-DD: " + v;
+        return ParseRunDate(v) ? std::string() : "takes a real date written YYYY-MM-DD, not " + v;
       });
   auto* check_flag = app.add_flag(
       "--check", check,
@@ -177,7 +227,7 @@ int Main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    return Usage(e.what());
+    return Usage(Plain(e));
   }
 
   if (auto fixed = ParseRunDate(run_date_text)) o.env.FixRunDate(*fixed);

@@ -4,7 +4,9 @@
 MIRAVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-# Installs the Debian packages among "$@" that are not installed yet.
+# Installs the Debian packages among "$@" that are not installed yet, as
+# root or through sudo; without either, says what to run and stops. apt's
+# own words are kept in a log, shown only when it fails.
 need_packages() {
   local missing=() p
   for p in "$@"; do
@@ -13,24 +15,38 @@ need_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "Miravel needs these Debian packages. As root, run:" >&2
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
+  local log
+  log=$(mktemp)
+  if ! { "${sudo[@]}" apt-get update -qq &&
+         DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+           "${missing[@]}"; } >"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    rm -f "$log"
+    echo "Installing ${missing[*]} failed." >&2
+    exit 1
+  fi
+  rm -f "$log"
 }
 
-BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev libical-dev)
-# The independent iCalendar parsers the tests hold the export to.
-TEST_PACKAGES=(python3-icalendar python3-vobject)
+BUILD_PACKAGES=(cmake make g++ libcli11-dev qt6-base-dev libical-dev)
+# What the tests and the benchmarks need besides: GoogleTest, Google
+# Benchmark, and the independent iCalendar parsers the export is held to.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3-icalendar python3-vobject)
 # What the dialog needs to show its Japanese texts and to run without a screen.
 APP_PACKAGES=(fonts-ipafont-gothic libgl-dev)
+# What building the Debian packages and checking them needs.
+PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
 
-# build DIR [cmake options...]
+# build PRESET: configures and builds one of CMakePresets.json's builds.
 build() {
-  local dir=$1
-  shift
-  cmake -S "$MIRAVEL_ROOT" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  (cd "$MIRAVEL_ROOT" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$JOBS")
 }

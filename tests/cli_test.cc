@@ -68,6 +68,11 @@ TEST_F(CliTest, EachOutcomeHasItsExitCodeAndOneLineOnStderr) {
 
 TEST_F(CliTest, BadUsageTouchesNoFile) {
   const std::string office = "--link=office --type=schedule --mode=to-organizer ";
+  // An option's error names it and what it takes.
+  Result lotus = Run("--link=lotus " + in + " " + out);
+  EXPECT_EQ(lotus.err.rfind("miravel-convert: --link takes office, zdtran, 0 or 1, not lotus\n", 0), 0u)
+      << lotus.err;
+  EXPECT_NE(lotus.err.find("Run 'miravel-convert --help' for more.\n"), std::string::npos);
   for (const std::string& args :
        {std::string(), "--frobnicate " + in + " " + out, "--link=lotus " + in + " " + out,
         "--type=3 " + in + " " + out, office + "--run-date=1997-02-29 " + in + " " + out,
@@ -159,7 +164,7 @@ TEST_F(CliTest, PipesCarryTheFileAndNothingElse) {
 
 TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
   std::string help = Run("--help").out;
-  std::string manual = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/cli/miravel-convert.1");
+  std::string manual = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/cli/miravel-convert.1.in");
   std::string readme = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/README.md");
   for (const char* option : {"--link", "--type", "--mode", "--pi3000", "--run-date", "--format",
                              "--check", "--output-dir", "--help", "--version"}) {
@@ -181,6 +186,18 @@ TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
     EXPECT_NE(manual.find(".B " + code + "\n" + troff + "\n"), std::string::npos) << code;
     EXPECT_NE(readme.find("| " + code + " | " + meaning + " |"), std::string::npos) << code;
   }
+}
+
+TEST_F(CliTest, OutputDirIsMadeWhenMissing) {
+  Result r = Run(kOfficeSchedule + "--output-dir=" + dir / "new/folder " + in);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "new/folder/in.csv"),
+            testing::RunConverter(ScheduleZaurusToOrganizer, ReadFile(in)).output);
+  // One that cannot be made is each output's open failure.
+  testing::WriteFile(dir / "plain", "");
+  Result blocked = Run(kOfficeSchedule + "--output-dir=" + dir / "plain/sub " + in);
+  EXPECT_EQ(blocked.exit_code, 3);
+  EXPECT_NE(blocked.err.find("でエラー発生"), std::string::npos) << blocked.err;
 }
 
 TEST_F(CliTest, CalendarsByNameOrByFormat) {

@@ -1,0 +1,62 @@
+# Two Debian packages made by CPack: miravel-convert (the command line, no
+# Qt) and miravel (the dialog). Each holds its own copyright file and
+# changelog, and man pages compressed as Debian wants them.
+
+set(doc_dir ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${doc_dir}/copyright @ONLY)
+miravel_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${doc_dir}/changelog.gz)
+add_custom_target(miravel_changelog ALL DEPENDS ${doc_dir}/changelog.gz)
+
+# install_docs(COMPONENT PACKAGE): the copyright file and changelog of one package.
+function(miravel_install_docs component package)
+  install(FILES ${doc_dir}/copyright ${doc_dir}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endfunction()
+
+if(NOT MIRAVEL_CORE_ONLY)
+  miravel_install_docs(cli miravel-convert)
+  miravel_install_docs(app miravel)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME miravel)
+set(CPACK_PACKAGE_VENDOR "${MIRAVEL_COPYRIGHT_HOLDER}")
+set(CPACK_PACKAGE_CONTACT "${MIRAVEL_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${MIRAVEL_HOMEPAGE}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL cli app)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SOURCE miravel)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME miravel-convert)
+set(CPACK_DEBIAN_CLI_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_CLI_DESCRIPTION "convert Zaurus and Organizer 97 organiser data
+miravel-convert converts schedules, anniversaries and action lists (ToDo)
+between the Shift-JIS CSV files of a Zaurus handheld's link software
+(Office de for Zaurus Ver.2.0 and ZDTRAN) and those of the desktop
+organiser Organizer 97, in both directions, byte for byte. It can also
+export them as iCalendar files that modern calendars open.
+.
+This package holds the command-line tool, its manual and its bash
+completion; it needs no graphical environment.")
+
+set(CPACK_DEBIAN_APP_PACKAGE_NAME miravel)
+set(CPACK_DEBIAN_APP_PACKAGE_SECTION x11)
+# The dialog's Japanese texts need a Japanese font.
+set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+set(CPACK_DEBIAN_APP_DESCRIPTION "convert Zaurus and Organizer 97 organiser data in a dialog
+Miravel converts schedules, anniversaries and action lists (ToDo) between
+the Shift-JIS CSV files of a Zaurus handheld's link software and those of
+the desktop organiser Organizer 97, in both directions, and exports them as
+iCalendar files.
+.
+This package holds the Japanese dialog, with its help, desktop entry and
+icons. The same conversion runs from the command line with the
+miravel-convert package.")
+
+include(CPack)
