@@ -5,19 +5,20 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/about_dlg.h"
 #include "app/dialog_request_ui.h"
 #include "app/dialog_units.h"
 #include "app/help_window.h"
+#include "app/system_menu.h"
 #include "ui_convert_dlg.h"
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 // The resources live in a static library, whose registration the linker
 // would otherwise drop.
@@ -76,9 +77,8 @@ void CConvertDlg::OnInitDialog() {
   ui_->linkSoftList->setCurrentIndex(-1);
   ui_->dataTypeList->setCurrentIndex(-1);
 
-  mode_group_.setExclusive(true);
-  mode_group_.addButton(ui_->toOrganizerButton, 0);
-  mode_group_.addButton(ui_->toZaurusButton, 1);
+  ui_->toOrganizerButton->SetPartner(ui_->toZaurusButton);
+  ui_->toZaurusButton->SetPartner(ui_->toOrganizerButton);
 
   connect(ui_->executeButton, &QPushButton::clicked, this, &CConvertDlg::OnExecute);
   connect(ui_->exitButton, &QPushButton::clicked, this, &CConvertDlg::reject);
@@ -93,41 +93,56 @@ void CConvertDlg::OnInitDialog() {
   ui_->inputPathEdit->installEventFilter(this);
   ui_->outputPathEdit->installEventFilter(this);
 
-  // The About entry: the system menu's on Windows, the dialog's context
-  // menu where the platform gives applications no system menu.
+  // The About entry: in the system menu where the platform has one, and
+  // everywhere in the dialog's context menu, which Shift+F10 and the Menu
+  // key open on any control, and on Alt+A, a key the template leaves free.
   const QString about = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Miravel) (&A)...");
-#ifdef Q_OS_WIN
-  HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kAboutCommand, reinterpret_cast<LPCWSTR>(about.utf16()));
-#else
-  auto* about_action = new QAction(about, this);
-  about_action->setObjectName(QStringLiteral("aboutAction"));
-  connect(about_action, &QAction::triggered, this, &CConvertDlg::OnAbout);
-  addAction(about_action);
+  AppendToSystemMenu(this, about, kAboutCommand, [this] { OnAbout(); });
+  about_action_ = new QAction(about, this);
+  about_action_->setObjectName(QStringLiteral("aboutAction"));
+  about_action_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+  connect(about_action_, &QAction::triggered, this, &CConvertDlg::OnAbout);
+  addAction(about_action_);
   setContextMenuPolicy(Qt::ActionsContextMenu);
-#endif
+  for (QWidget* control : findChildren<QWidget*>()) {
+    if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(this);
+  }
 
   setWindowIcon(m_hIcon);
   UpdateData(false);
   ui_->linkSoftList->setFocus(Qt::OtherFocusReason);
 }
 
+void CConvertDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  ShowFocus();
+}
+
+void CConvertDlg::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // After Qt's own handling of the activation, which forgets it again.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    QTimer::singleShot(0, this, &CConvertDlg::ShowFocus);
+  }
+}
+
+void CConvertDlg::ShowFocus() {
+  // The focus is shown at once, not only after a key is pressed: a window
+  // that is shown or activated forgets the keyboard, so it is told here.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  if (QWidget* focus = focusWidget()) focus->update();
+}
+
 void CConvertDlg::DoDataExchange(bool save) {
   if (save) {
-    m_nMode = mode_group_.checkedId();
+    m_nMode = ui_->toOrganizerButton->isChecked() ? 0 : ui_->toZaurusButton->isChecked() ? 1 : -1;
     m_strInputPath = ui_->inputPathEdit->text();
     m_strOutputPath = ui_->outputPathEdit->text();
     m_bPI3000 = ui_->pi3000Check->isChecked() ? 1 : 0;
     return;
   }
-  if (QAbstractButton* on = mode_group_.button(m_nMode)) {
-    on->setChecked(true);
-  } else if (QAbstractButton* checked = mode_group_.checkedButton()) {
-    mode_group_.setExclusive(false);  // an exclusive group cannot turn its last button off
-    checked->setChecked(false);
-    mode_group_.setExclusive(true);
-  }
+  ui_->toOrganizerButton->setChecked(m_nMode == 0);
+  ui_->toZaurusButton->setChecked(m_nMode == 1);
   // Rewriting an unchanged text would move the caret.
   if (ui_->inputPathEdit->text() != m_strInputPath) ui_->inputPathEdit->setText(m_strInputPath);
   if (ui_->outputPathEdit->text() != m_strOutputPath) ui_->outputPathEdit->setText(m_strOutputPath);
@@ -182,10 +197,27 @@ void CConvertDlg::OnBrowseOutput() {
 }
 
 void CConvertDlg::OnHelp() {
-  if (help_ == nullptr) help_ = new HelpWindow(this);
+  if (help_ == nullptr) {
+    help_ = new HelpWindow(this);
+    // Beside the dialog, so that both stay in sight.
+    if (QScreen* on = screen()) {
+      QRect place = PlaceBeside(frameGeometry(), on->availableGeometry(), HelpWindow::WantedSize());
+      help_->resize(place.size());
+      help_->move(place.topLeft());
+    }
+  }
   help_->show();
   help_->raise();
   help_->activateWindow();
+}
+
+void CConvertDlg::ShowContextMenu(QWidget* control, QContextMenuEvent* event) {
+  // An edit field keeps its own entries (undo, cut, paste...) above About.
+  auto* field = qobject_cast<QLineEdit*>(control);
+  std::unique_ptr<QMenu> menu(field != nullptr ? field->createStandardContextMenu() : new QMenu(this));
+  if (!menu->isEmpty()) menu->addSeparator();
+  menu->addAction(about_action_);
+  menu->exec(event->globalPos());
 }
 
 void CConvertDlg::OnAbout() {
@@ -244,6 +276,10 @@ void CConvertDlg::dropEvent(QDropEvent* event) {
 }
 
 bool CConvertDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu) {
+    ShowContextMenu(qobject_cast<QWidget*>(watched), static_cast<QContextMenuEvent*>(event));
+    return true;
+  }
   auto* field = qobject_cast<QLineEdit*>(watched);
   if (field == nullptr) return QDialog::eventFilter(watched, event);
   switch (event->type()) {
@@ -270,16 +306,5 @@ bool CConvertDlg::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-#ifdef Q_OS_WIN
-bool CConvertDlg::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
-  MSG* msg = static_cast<MSG*>(message);
-  if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == kAboutCommand) {
-    OnAbout();
-    *result = 0;
-    return true;
-  }
-  return QDialog::nativeEvent(type, message, result);
-}
-#endif
 
 }  // namespace miravel

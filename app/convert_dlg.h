@@ -4,7 +4,6 @@
 #ifndef MIRAVEL_APP_CONVERT_DLG_H_
 #define MIRAVEL_APP_CONVERT_DLG_H_
 
-#include <QButtonGroup>
 #include <QDialog>
 #include <QIcon>
 #include <QPointer>
@@ -18,6 +17,8 @@
 #include "app/message_sink.h"
 #include "request/request.h"
 
+class QAction;
+class QContextMenuEvent;
 class QLineEdit;
 class QMimeData;
 
@@ -64,21 +65,24 @@ class CConvertDlg : public QDialog {
   void OnCancel();
   void done(int result) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-#ifdef Q_OS_WIN
-  bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
-#endif
 
  private:
   void OnInitDialog();
+  void ShowFocus();
   void OnChangeInputPath();
   void OnChangeOutputPath();
   // Puts a chosen or dropped file's path into one path field, as data
   // exchange does, leaving every other control as it is.
   void SetPath(QLineEdit* field, const QString& path);
+  // The dialog's context menu over one of its controls: About, under an
+  // edit field's own entries.
+  void ShowContextMenu(QWidget* control, QContextMenuEvent* event);
   // The path field of the row (input or output) under a point, or null.
   QLineEdit* PathFieldAt(QPoint dialog_pos) const;
 
@@ -87,7 +91,7 @@ class CConvertDlg : public QDialog {
   std::unique_ptr<FileChooser> own_chooser_;
   MessageSink* sink_;
   FileChooser* chooser_;
-  QButtonGroup mode_group_;
+  QAction* about_action_ = nullptr;
   QPointer<HelpWindow> help_;
   bool exchanging_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/convert_app.h"
+#include "app/translations.h"
 #include "miravel_version.h"
 
 namespace {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
                  qPrintable(QApplication::arguments().at(1)));
     return 64;
   }
+  miravel::LoadTranslations(application);
   QApplication::setApplicationName(QStringLiteral("Miravel"));
   QApplication::setApplicationVersion(QStringLiteral(MIRAVEL_VERSION));
   QApplication::setDesktopFileName(QStringLiteral(MIRAVEL_APP_ID));

@@ -101,6 +101,11 @@ class Env {
   // console shows it, and flushes it.
   virtual Status WriteText(Stream stream, std::string_view utf8) = 0;
 
+  // From now on, the system's reasons for failures are in the language of
+  // `locale` (such as "ja_JP.UTF-8") where the platform has them there,
+  // and in its own otherwise.
+  virtual void ReasonsIn(const std::string& locale) = 0;
+
   // Shift-JIS bytes as UTF-8, as Windows decodes code page 932; a byte
   // sequence that does not decode becomes U+FFFD.
   virtual std::string DecodeCp932(std::string_view bytes) = 0;
@@ -144,6 +149,7 @@ class EnvWrapper : public Env {
   Status WriteText(Stream stream, std::string_view utf8) override {
     return target_.WriteText(stream, utf8);
   }
+  void ReasonsIn(const std::string& locale) override { target_.ReasonsIn(locale); }
   std::string DecodeCp932(std::string_view bytes) override { return target_.DecodeCp932(bytes); }
   void KeepStandardStreams() override { target_.KeepStandardStreams(); }
   void CatchInterruptions() override { target_.CatchInterruptions(); }

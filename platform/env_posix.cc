@@ -2,6 +2,7 @@
 // device and inode for identity, iconv for Shift-JIS, signals.
 #include <fcntl.h>
 #include <iconv.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,7 +22,13 @@ std::atomic<int> g_interruption{0};
 // Standard streams the process was started without.
 bool g_missing[3] = {false, false, false};
 
-Status Failure(int code) { return {code, std::strerror(code)}; }
+// The locale the reasons for failures are given in; none: the process's.
+std::atomic<locale_t> g_reasons{nullptr};
+
+Status Failure(int code) {
+  locale_t reasons = g_reasons.load();
+  return {code, reasons != nullptr ? strerror_l(code, reasons) : std::strerror(code)};
+}
 
 // A call that a signal broke off is tried again, unless the signal was an
 // interruption the process has caught: then it is the call's failure.
@@ -199,6 +206,13 @@ class PosixEnv : public Env {
       if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     return out;
+  }
+
+  void ReasonsIn(const std::string& locale) override {
+    // Kept for the life of the process, as reasons may be asked for on any thread.
+    // Its character set too, or the translations would be turned into ASCII.
+    locale_t wanted = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, locale.c_str(), nullptr);
+    if (wanted != nullptr) g_reasons.store(wanted);
   }
 
   void KeepStandardStreams() override {

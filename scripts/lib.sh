@@ -41,10 +41,28 @@ BUILD_PACKAGES=(cmake make g++ libcli11-dev qt6-base-dev libical-dev)
 # What the tests and the benchmarks need besides: GoogleTest, Google
 # Benchmark, and the independent iCalendar parsers the export is held to.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3-icalendar python3-vobject)
-# What the dialog needs to show its Japanese texts and to run without a screen.
-APP_PACKAGES=(fonts-ipafont-gothic libgl-dev)
+# What the dialog needs to show its Japanese texts, Qt's own among them and
+# the system's reasons for failures, and to run without a screen.
+APP_PACKAGES=(fonts-ipafont-gothic libgl-dev qt6-translations-l10n libc-l10n locales)
 # What building the Debian packages and checking them needs.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
+
+# The Japanese locale, in which the system gives its reasons for failures
+# in Japanese: made where it is not there yet.
+need_japanese_locale() {
+  locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8' && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "The tests need the Japanese locale. As root, run:" >&2
+      echo "  localedef -i ja_JP -f UTF-8 ja_JP.UTF-8" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "Making the locale ja_JP.UTF-8"
+  "${sudo[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+}
 
 # build PRESET: configures and builds one of CMakePresets.json's builds.
 build() {

@@ -18,50 +18,17 @@
 #include "app/convert_dlg.h"
 #include "app/dialog_units.h"
 #include "app/file_chooser.h"
+#include "tests/app_fakes.h"
 #include "tests/test_util.h"
 #include "ui_about_dlg.h"
 #include "ui_convert_dlg.h"
 
 namespace miravel {
-namespace {
 
-struct Shown {
-  QString text, title;
-  int flags;
-  bool beeped;  // a beep came just before this message
-};
-
-class RecordingSink : public MessageSink {
- public:
-  void Beep() override { beep_pending = true; }
-  void Show(QWidget* owner, const QString& text, const QString& title, int flags) override {
-    QVERIFY(owner != nullptr);
-    shown.push_back({text, title, flags, beep_pending});
-    beep_pending = false;
-  }
-  std::vector<Shown> shown;
-  bool beep_pending = false;
-};
-
-class AnsweringChooser : public FileChooser {
- public:
-  std::optional<QString> OpenFile(QWidget*) override {
-    ++asked;
-    return answer;
-  }
-  std::optional<QString> SaveFile(QWidget*) override {
-    ++asked;
-    return answer;
-  }
-  std::optional<QString> answer;
-  int asked = 0;
-};
-
-void TypeText(QWidget* w, const QString& text) {
-  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), {});
-}
-
-}  // namespace
+using testing::AnsweringChooser;
+using testing::RecordingSink;
+using testing::Shown;
+using testing::TypeText;
 
 class DialogTest : public QObject {
   Q_OBJECT

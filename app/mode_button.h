@@ -1,0 +1,32 @@
+// One of the two mode buttons: a radio button drawn as a push button. The
+// one that is on is drawn pressed, as the platform's style draws a push
+// button held down; clicking it again leaves it on. Unlike buttons of an
+// exclusive group, both stay tab stops, and an arrow key moves to the other.
+#ifndef MIRAVEL_APP_MODE_BUTTON_H_
+#define MIRAVEL_APP_MODE_BUTTON_H_
+
+#include <QPushButton>
+
+namespace miravel {
+
+class ModeButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  explicit ModeButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+
+  // The other button of the pair, turned off as this one is turned on.
+  void SetPartner(ModeButton* partner) { partner_ = partner; }
+
+ protected:
+  void nextCheckState() override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  ModeButton* partner_ = nullptr;
+};
+
+}  // namespace miravel
+
+#endif  // MIRAVEL_APP_MODE_BUTTON_H_

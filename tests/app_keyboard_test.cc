@@ -1,0 +1,186 @@
+// The dialog from the keyboard and in Japanese throughout: every tab stop,
+// the About box without a mouse, Qt's own texts, the states one can see,
+// and where the help opens.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/about_dlg.h"
+#include "app/convert_dlg.h"
+#include "app/help_window.h"
+#include "app/translations.h"
+#include "convert/schedule.h"
+#include "request/request.h"
+#include "tests/app_fakes.h"
+#include "tests/test_util.h"
+#include "ui_convert_dlg.h"
+
+namespace miravel {
+
+class KeyboardTest : public QObject {
+  Q_OBJECT
+
+ private:
+  testing::RecordingSink sink_;
+  testing::AnsweringChooser chooser_;
+  std::unique_ptr<CConvertDlg> dlg_;
+
+  Ui::ConvertDlg& ui() { return dlg_->ui(); }
+
+  // Runs `check` on the next modal window to open, then closes it; a
+  // window left open is closed after five seconds.
+  static void OnNextModal(std::function<void(QWidget*)> check) {
+    QTimer::singleShot(0, [check] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr) modal = QApplication::activePopupWidget();
+      check(modal);
+      if (modal != nullptr) modal->close();
+    });
+    QTimer::singleShot(5000, [] {
+      if (QWidget* w = QApplication::activePopupWidget()) w->close();
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+  }
+
+ private slots:
+  void initTestCase() { QVERIFY(LoadTranslations(*qApp)); }
+
+  void init() {
+    dlg_ = std::make_unique<CConvertDlg>(&sink_, &chooser_);
+    dlg_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dlg_.get()));
+  }
+  void cleanup() { dlg_.reset(); }
+
+  void tabReachesEveryStopWithNeitherModeOn() {
+    const QList<QWidget*> stops = {
+        ui().linkSoftList,  ui().dataTypeList,   ui().pi3000Check,       ui().toOrganizerButton,
+        ui().toZaurusButton, ui().inputPathEdit,  ui().outputPathEdit,    ui().executeButton,
+        ui().exitButton,    ui().helpButton,     ui().browseInputButton, ui().browseOutputButton};
+    QCOMPARE(QApplication::focusWidget(), stops[0]);
+    for (int i = 1; i <= stops.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), stops[i % stops.size()]);
+    }
+    QVERIFY(!ui().toOrganizerButton->isChecked() && !ui().toZaurusButton->isChecked());
+  }
+
+  void spacePressesTheFocusedModeButtonAndArrowsMove() {
+    ui().toZaurusButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui().toZaurusButton, Qt::Key_Space);
+    QVERIFY(ui().toZaurusButton->isChecked());
+    QTest::keyClick(ui().toZaurusButton, Qt::Key_Space);  // pressed again, it stays on
+    QVERIFY(ui().toZaurusButton->isChecked());
+    QTest::keyClick(ui().toZaurusButton, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), ui().toOrganizerButton);
+    QTest::keyClick(ui().toOrganizerButton, Qt::Key_Space);
+    QVERIFY(ui().toOrganizerButton->isChecked());
+    QVERIFY(!ui().toZaurusButton->isChecked());
+    dlg_->UpdateData(true);
+    QCOMPARE(dlg_->m_nMode, 0);
+  }
+
+  void aboutOpensOnAltA() {
+    QString title;
+    OnNextModal([&](QWidget* w) { title = w != nullptr ? w->windowTitle() : QString(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(title, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 Miravel"));
+  }
+
+  // Shift+F10 or the Menu key: the focused control's context menu, with
+  // About, on a list as in an edit field (under the field's own entries).
+  void aboutIsInTheKeyboardContextMenuOfEveryControl() {
+    for (QWidget* control : {static_cast<QWidget*>(ui().linkSoftList),
+                             static_cast<QWidget*>(ui().inputPathEdit),
+                             static_cast<QWidget*>(ui().toZaurusButton)}) {
+      control->setFocus(Qt::TabFocusReason);
+      QStringList entries;
+      OnNextModal([&](QWidget* w) {
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+          for (QAction* a : menu->actions()) entries << a->text();
+        }
+      });
+      QContextMenuEvent key(QContextMenuEvent::Keyboard, control->rect().center(),
+                            control->mapToGlobal(control->rect().center()));
+      QApplication::sendEvent(control, &key);
+      QVERIFY2(entries.contains(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Miravel) (&A)...")),
+               qPrintable(control->objectName() + ": " + entries.join(u'|')));
+      if (control == ui().inputPathEdit) {
+        QVERIFY2(entries.first().startsWith(QStringLiteral("元に戻す")), qPrintable(entries.join(u'|')));
+      }
+    }
+  }
+
+  void fileDialogsSpeakJapanese() {
+    QFileDialog dialog(dlg_.get());
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList buttons;
+    for (QPushButton* b : dialog.findChild<QDialogButtonBox*>()->findChildren<QPushButton*>()) {
+      buttons << b->text();
+    }
+    QVERIFY2(buttons.contains(QStringLiteral("保存(&S)")), qPrintable(buttons.join(u'|')));
+    QVERIFY2(buttons.contains(QStringLiteral("キャンセル")), qPrintable(buttons.join(u'|')));
+  }
+
+  void firstFocusAndPressedModeAreSeen() {
+    QStyleOptionComboBox list;
+    list.initFrom(ui().linkSoftList);
+    QVERIFY(list.state & QStyle::State_HasFocus);
+    QVERIFY(list.state & QStyle::State_KeyboardFocusChange);  // the style draws the focus frame
+    // The mode that is on is drawn as a push button held down.
+    QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
+    ui().linkSoftList->setFocus();
+    QImage on = ui().toZaurusButton->grab().toImage();
+    QImage off = ui().toOrganizerButton->grab().toImage();
+    QPushButton pressed(ui().toZaurusButton->text(), dlg_.get());
+    pressed.setGeometry(ui().toZaurusButton->geometry());
+    pressed.setFont(ui().toZaurusButton->font());
+    pressed.setCheckable(true);
+    pressed.setChecked(true);
+    pressed.setDown(true);
+    QCOMPARE(on, pressed.grab().toImage());
+    QVERIFY(on != off);
+  }
+
+  void helpOpensBesideTheDialog() {
+    const QRect screen(0, 0, 1024, 768);
+    const struct {
+      QRect dialog;
+      bool fits_beside;
+    } cases[] = {
+        {QRect(347, 254, 330, 260), true},  // centred
+        {QRect(0, 0, 330, 260), true},      // at the left edge
+        {QRect(600, 500, 330, 260), true},  // near the bottom right
+        {QRect(100, 0, 824, 600), false},   // no room on either side
+    };
+    for (const auto& c : cases) {
+      QRect help = PlaceBeside(c.dialog, screen, HelpWindow::WantedSize());
+      QVERIFY(screen.contains(help));
+      QVERIFY(help.width() >= 320 || help.width() == screen.width());
+      QCOMPARE(!help.intersects(c.dialog), c.fits_beside);
+    }
+    QCOMPARE(PlaceBeside(QRect(0, 0, 100, 100), QRect(0, 0, 400, 300), {560, 620}).size(), QSize(320, 300));
+  }
+
+  void aFileFailureGivesItsReasonInJapanese() {
+    testing::TempDir dir;
+    testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer) +
+                                           testing::Sjis("\" \",\" \",\"会議\",97/03/15,10:00:00,11:00:00,\"0\"\r\n"));
+    testing::RecordingUi request;
+    OnExecute({0, 0, 0, dir / "in.csv", "/dev/full", false}, request);
+    QCOMPARE(QString::fromStdString(testing::OnlyMessage(request).text),
+             QStringLiteral("/dev/fullへの書き込み中にエラーが発生しました（デバイスに空き領域がありません）"));
+  }
+};
+
+}  // namespace miravel
+
+QTEST_MAIN(miravel::KeyboardTest)
+#include "app_keyboard_test.moc"
