@@ -4,8 +4,24 @@
 MIRAVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-# Installs the Debian packages among "$@" that are not installed yet, as
-# root or through sudo; without either, says what to run and stops. apt's
+# The words that run a command as root here: none as root, sudo where
+# there is one. Without either, says what to run as root and stops.
+#   as_root WHAT COMMAND...   (sets the array ROOT)
+as_root() {
+  local what=$1
+  shift
+  ROOT=()
+  [ "$(id -u)" -eq 0 ] && return 0
+  if command -v sudo >/dev/null 2>&1; then
+    ROOT=(sudo)
+    return 0
+  fi
+  echo "$what As root, run:" >&2
+  echo "  $*" >&2
+  exit 1
+}
+
+# Installs the Debian packages among "$@" that are not installed yet. apt's
 # own words are kept in a log, shown only when it fails.
 need_packages() {
   local missing=() p
@@ -14,20 +30,13 @@ need_packages() {
       missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-      echo "Miravel needs these Debian packages. As root, run:" >&2
-      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
-      exit 1
-    fi
-    sudo=(sudo)
-  fi
+  as_root "Miravel needs these Debian packages." \
+    "apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
   echo "Installing: ${missing[*]}"
   local log
   log=$(mktemp)
-  if ! { "${sudo[@]}" apt-get update -qq &&
-         DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+  if ! { "${ROOT[@]}" apt-get update -qq &&
+         DEBIAN_FRONTEND=noninteractive "${ROOT[@]}" apt-get install -y -qq --no-install-recommends \
            "${missing[@]}"; } >"$log" 2>&1; then
     tail -n 20 "$log" >&2
     rm -f "$log"
@@ -51,17 +60,9 @@ PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
 # in Japanese: made where it is not there yet.
 need_japanese_locale() {
   locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8' && return 0
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-      echo "The tests need the Japanese locale. As root, run:" >&2
-      echo "  localedef -i ja_JP -f UTF-8 ja_JP.UTF-8" >&2
-      exit 1
-    fi
-    sudo=(sudo)
-  fi
+  as_root "The tests need the Japanese locale." "localedef -i ja_JP -f UTF-8 ja_JP.UTF-8"
   echo "Making the locale ja_JP.UTF-8"
-  "${sudo[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+  "${ROOT[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 }
 
 # build PRESET: configures and builds one of CMakePresets.json's builds.
