@@ -216,12 +216,17 @@ int Main(int argc, char** argv) {
   app.add_option("INPUT OUTPUT", paths, "file to convert, and file to write (created or emptied)")
       ->option_text(" ");
 
-  if (argc <= 1) {
+  std::vector<std::string> args = o.env.Arguments(argc, argv);
+  if (args.size() <= 1) {
     std::fprintf(stderr, "%s", kUsage);
     return ExitCode(Outcome::kUsageError);
   }
+  // An argument that begins with / is a path, also on Windows.
+  app.allow_windows_style_options(false);
   try {
-    app.parse(argc, argv);
+    // CLI11 takes the arguments last first, without the program's name.
+    std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);
+    app.parse(reversed);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {

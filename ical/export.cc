@@ -58,11 +58,6 @@ ConvertResult ExportCalendar(const Format& format, InputFile& input, OutputFile&
   return RunFrame(format, input, output, options.interruption, record_count, writer);
 }
 
-bool IsCalendarName(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string_view suffix = name.substr(name.size() - 4);
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return suffix[0] == '.' && lower(suffix[1]) == 'i' && lower(suffix[2]) == 'c' && lower(suffix[3]) == 's';
-}
+bool CalendarExportBuilt() { return true; }
 
 }  // namespace miravel

@@ -28,6 +28,10 @@ ConvertResult ExportCalendar(const Format& format, InputFile& input, OutputFile&
 // Whether a name is that of an iCalendar file: it ends in .ics, in any case.
 bool IsCalendarName(std::string_view name);
 
+// Whether this build exports iCalendar files: it needs libical, which a
+// build may go without (Debian has none for Windows).
+bool CalendarExportBuilt();
+
 }  // namespace miravel
 
 #endif  // MIRAVEL_ICAL_EXPORT_H_

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace miravel {
 
@@ -97,6 +98,10 @@ class Env {
 
   virtual CalendarDate LocalDate() = 0;
 
+  // The program's arguments, the program's name first, as UTF-8 (or, on
+  // POSIX, the platform's own file-name bytes).
+  virtual std::vector<std::string> Arguments(int argc, char** argv) = 0;
+
   // Writes a UTF-8 message to standard output or standard error, as the
   // console shows it, and flushes it.
   virtual Status WriteText(Stream stream, std::string_view utf8) = 0;
@@ -146,6 +151,9 @@ class EnvWrapper : public Env {
     return target_.IdentifyStandard(access);
   }
   CalendarDate LocalDate() override { return target_.LocalDate(); }
+  std::vector<std::string> Arguments(int argc, char** argv) override {
+    return target_.Arguments(argc, argv);
+  }
   Status WriteText(Stream stream, std::string_view utf8) override {
     return target_.WriteText(stream, utf8);
   }

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/cp932_single_bytes.h"
 #include "platform/env.h"
 
 namespace miravel {
@@ -108,20 +109,6 @@ std::optional<FileId> IdOf(const struct stat& st) {
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// Five bytes that iconv's CP932 leaves out but Windows' code page 932
-// decodes on their own: 0x80 as U+0080, 0xA0 and 0xFD to 0xFF as U+F8F0 to
-// U+F8F3. Any other byte that does not decode is U+FFFD.
-std::string_view WindowsSingleByte(unsigned char b) {
-  switch (b) {
-    case 0x80: return "\xC2\x80";
-    case 0xA0: return "\xEF\xA3\xB0";
-    case 0xFD: return "\xEF\xA3\xB1";
-    case 0xFE: return "\xEF\xA3\xB2";
-    case 0xFF: return "\xEF\xA3\xB3";
-    default: return "\xEF\xBF\xBD";
-  }
-}
-
 void OnInterruption(int signal_number) { g_interruption.store(signal_number); }
 
 class PosixEnv : public Env {
@@ -181,6 +168,10 @@ class PosixEnv : public Env {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
   }
 
+  std::vector<std::string> Arguments(int argc, char** argv) override {
+    return std::vector<std::string>(argv, argv + argc);
+  }
+
   Status WriteText(Stream stream, std::string_view utf8) override {
     PosixFile out({}, stream == Stream::kOutput ? 1 : 2, false, false);
     return out.Write(utf8.data(), utf8.size());
@@ -200,7 +191,7 @@ class PosixEnv : public Env {
                            : iconv(cd, &in, &in_left, &dst, &dst_left);
       out.append(buffer, static_cast<std::size_t>(dst - buffer));
       if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-      out += WindowsSingleByte(static_cast<unsigned char>(*in));
+      out += Cp932SingleByte(static_cast<unsigned char>(*in));
       ++in;
       --in_left;
       if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -55,6 +55,7 @@ enum class MessageId {
   kHeaderMismatch,
   kMalformedRecord,
   kNotSupported,
+  kCalendarNotBuilt,
   // A failure of the file layer inside a conversion.
   kOpenFailure,
   kReadFailure,

@@ -114,6 +114,9 @@ RequestResult OnExecute(const Settings& s, RequestUi& ui, Env& env) {
   }
   const Converter* converter = FindConverter(s.link_soft, s.mode, s.data_type);
   if (converter == nullptr) return report(MessageId::kNotSupported);
+  bool calendar = s.output_as == Settings::Output::kCalendar ||
+                  (s.output_as == Settings::Output::kByName && IsCalendarName(s.output_path));
+  if (calendar && !CalendarExportBuilt()) return report(MessageId::kCalendarNotBuilt);
 
   // Opened in this order so that the output closes first on any way out.
   // Another Miravel may have taken a file since its test open: that is
@@ -137,8 +140,6 @@ RequestResult OnExecute(const Settings& s, RequestUi& ui, Env& env) {
     return report(MessageId::kNoMemory);
   }
 
-  bool calendar = s.output_as == Settings::Output::kCalendar ||
-                  (s.output_as == Settings::Output::kByName && IsCalendarName(s.output_path));
   std::int64_t records = -1;
   ConvertResult result;
   try {

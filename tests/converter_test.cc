@@ -115,7 +115,6 @@ TEST(ConvertTest, FileFailuresAreThrownNamingTheFile) {
       {dir / "missing.csv", dir / "out.csv", FileError::Op::kOpen, dir / "missing.csv"},
       {dir.path().string(), dir / "out.csv", FileError::Op::kOpen, dir.path().string()},
       {dir / "in.csv", dir / "no/such/folder.csv", FileError::Op::kOpen, dir / "no/such/folder.csv"},
-      {dir / "in.csv", "/dev/full", FileError::Op::kWrite, "/dev/full"},
   };
   for (const auto& c : cases) {
     std::int64_t records = 0;

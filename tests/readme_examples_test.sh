@@ -4,17 +4,16 @@
 # each must succeed, and each output it names must be there afterwards.
 #   readme_examples_test.sh README CLI_DIR EXAMPLES_DIR
 set -euo pipefail
-readme=$1 cli_dir=$2 examples=$3
+readme=$(realpath "$1") cli_dir=$2 examples=$3
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$examples" "$work/examples"
 cd "$work"
 export PATH="$cli_dir:$PATH"
 
-lines=$(awk '/<!-- The test readme_examples runs each line of the next block. -->/ { found = 1; next }
-             found && /^```sh/ { inside = 1; next }
-             inside && /^```/ { exit }
-             inside { print }' "$readme")
+. "$here/readme_examples.sh"
+lines=$(readme_example_lines "$readme")
 [ -n "$lines" ] || { echo "no examples found in $readme" >&2; exit 1; }
 count=0
 while IFS= read -r line; do

@@ -1,46 +1,24 @@
 #include "request/request.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <thread>
 
 #include <vector>
 
 #include "convert/schedule.h"
 #include "request/dispatch.h"
-#include "tests/test_env.h"
-#include "tests/test_util.h"
+#include "tests/request_fixture.h"
 
 namespace miravel {
 namespace {
 
 using testing::CrLf;
+using testing::Execute;
+using testing::Executed;
 using testing::ReadFile;
+using testing::Request;
+using testing::RequestFilesTest;
 using testing::Sjis;
 using testing::WriteFile;
-
-struct Request {
-  int link, type, mode;
-  std::string in, out;
-};
-
-struct Executed {
-  testing::RecordingUi ui;
-  RequestResult result;
-  const Message& Only() const { return testing::OnlyMessage(ui); }
-};
-
-Executed Execute(const Request& r, bool pi3000 = false) {
-  testing::TestEnv env;
-  env.FixDate({1997, 3, 9});
-  Executed e;
-  e.result = OnExecute({r.link, r.type, r.mode, r.in, r.out, pi3000}, e.ui, env);
-  return e;
-}
 
 TEST(OnExecuteTest, ChecksInOrderAndStopsAtTheFirst) {
   const struct {
@@ -74,15 +52,6 @@ TEST(OnExecuteTest, BlankPathsAreNotEmpty) {
   EXPECT_EQ(Execute({0, 0, 0, " ", dir / "out.csv"}).Only().text, " は存在しません。もしくは壊れています。");
 }
 
-class RequestFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override { WriteFile(in, kGood); }
-  const std::string kGood = testing::InputHeaders(ScheduleZaurusToOrganizer) +
-                            CrLf({Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")")});
-  testing::TempDir dir;
-  std::string in = dir / "in.csv";
-  std::string out = dir / "out.csv";
-};
 
 TEST_F(RequestFilesTest, FailedTestOpensNameThePathAndTouchNothingElse) {
   std::filesystem::create_directory(dir / "folder");
@@ -110,18 +79,6 @@ TEST_F(RequestFilesTest, FailedTestOpensNameThePathAndTouchNothingElse) {
   EXPECT_EQ(ReadFile(in), kGood);
 }
 
-TEST_F(RequestFilesTest, RefusesTwoNamesOfOneFile) {
-  std::filesystem::create_symlink(in, dir / "link.csv");
-  std::filesystem::create_hard_link(in, dir / "hard.csv");
-  for (const std::string& other :
-       {dir / "./in.csv", dir / "link.csv", dir / "hard.csv", dir / "x/../in.csv"}) {
-    std::filesystem::create_directory(dir / "x");
-    EXPECT_EQ(Execute({0, 0, 0, in, other}).Only().text, "入力／出力ファイル名は別にしてください")
-        << other;
-    EXPECT_EQ(Execute({0, 0, 0, other, in}).Only().title, "ファイル名エラー") << other;
-  }
-  EXPECT_EQ(ReadFile(in), kGood);
-}
 
 TEST_F(RequestFilesTest, ReportsTheConvertedCount) {
   Executed e = Execute({0, 0, 0, in, out});
@@ -176,44 +133,7 @@ TEST_F(RequestFilesTest, ZdtranActionListsAreNotSupportedAfterTheTestOpens) {
   EXPECT_EQ(Execute({1, 2, 0, dir / "missing.csv", out}).Only().title, "入力ファイルエラー");
 }
 
-TEST_F(RequestFilesTest, FailureInsideTheConverterNamesFileAndReason) {
-  Executed e = Execute({0, 0, 0, in, "/dev/full"});
-  const Message& m = e.Only();
-  EXPECT_EQ(m.outcome, Outcome::kFileFailure);
-  EXPECT_EQ(m.title, "ファイルエラー");
-  EXPECT_EQ(m.flags, 48);
-  EXPECT_TRUE(m.beep);
-  EXPECT_EQ(m.text.rfind("/dev/full", 0), 0u) << m.text;
-  EXPECT_NE(m.text.find("No space left on device"), std::string::npos) << m.text;
-  EXPECT_EQ(ReadFile(in), kGood);
-}
 
-// A FIFO cannot be opened a second time and read anew: the test open's
-// handle is the one converted from, and into.
-TEST_F(RequestFilesTest, FifosAreOpenedOnce) {
-  std::signal(SIGPIPE, SIG_IGN);  // a broken FIFO fails this test, not the process
-  const std::string fifo_in = dir / "in.fifo", fifo_out = dir / "out.fifo";
-  ASSERT_EQ(::mkfifo(fifo_in.c_str(), 0600), 0);
-  ASSERT_EQ(::mkfifo(fifo_out.c_str(), 0600), 0);
-  std::thread writer([&] {  // everything at once, as `cat file > fifo` does
-    int fd = ::open(fifo_in.c_str(), O_WRONLY);
-    if (fd >= 0 && ::write(fd, kGood.data(), kGood.size()) < 0) ADD_FAILURE() << "write";
-    if (fd >= 0) ::close(fd);
-  });
-  std::string received;
-  std::thread reader([&] {
-    int fd = ::open(fifo_out.c_str(), O_RDONLY);
-    char buffer[4096];
-    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, n);
-    if (fd >= 0) ::close(fd);
-  });
-  Executed e = Execute({0, 0, 0, fifo_in, fifo_out});
-  writer.join();
-  reader.join();
-  EXPECT_EQ(e.Only().text, "1データが正常に変換されましました");
-  testing::Run direct = testing::RunConverter(ScheduleZaurusToOrganizer, kGood);
-  EXPECT_EQ(received, direct.output);
-}
 
 TEST(FindConverterTest, EveryRowOfTheTable) {
   const struct {

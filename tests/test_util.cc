@@ -1,35 +1,13 @@
 #include "tests/test_util.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
-#include <stdlib.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace miravel::testing {
-namespace {
-
-std::string Iconv(std::string_view in, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
-  std::string out(in.size() * 4 + 16, '\0');
-  char* src = const_cast<char*>(in.data());
-  size_t src_left = in.size();
-  char* dst = out.data();
-  size_t dst_left = out.size();
-  size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
-  iconv_close(cd);
-  if (rc == static_cast<size_t>(-1)) throw std::runtime_error("iconv: bad text");
-  out.resize(out.size() - dst_left);
-  return out;
-}
-
-}  // namespace
-
-std::string Sjis(std::string_view utf8) { return Iconv(utf8, "CP932", "UTF-8"); }
-std::string Utf8(std::string_view sjis) { return Iconv(sjis, "UTF-8", "CP932"); }
 
 std::string CrLf(const std::vector<std::string>& lines) {
   std::string out;
@@ -49,10 +27,16 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 TempDir::TempDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "miravel-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("miravel-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path)) {
+      path_ = path;
+      return;
+    }
+  }
+  throw std::runtime_error("no fresh temporary folder");
 }
 
 TempDir::~TempDir() {

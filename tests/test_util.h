@@ -1,6 +1,7 @@
 // Helpers shared by the tests: a temporary folder, whole-file reads and
-// writes, and Shift-JIS text made from UTF-8 by the system's iconv, so the
-// tests do not trust the code they test for their expected bytes.
+// writes, and Shift-JIS text made from UTF-8 by the system (iconv, or
+// Windows' code page 932), so the tests do not trust the code they test
+// for their expected bytes.
 #ifndef MIRAVEL_TESTS_TEST_UTIL_H_
 #define MIRAVEL_TESTS_TEST_UTIL_H_
 

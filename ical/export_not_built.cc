@@ -1,0 +1,16 @@
+// A build without libical: the request tells the user so before it would
+// export, so nothing here is ever asked to.
+#include <stdexcept>
+
+#include "ical/export.h"
+
+namespace miravel {
+
+bool CalendarExportBuilt() { return false; }
+
+ConvertResult ExportCalendar(const Format&, InputFile&, OutputFile&, const ExportOptions&,
+                             std::int64_t&) {
+  throw std::logic_error("this build exports no iCalendar files");
+}
+
+}  // namespace miravel

@@ -1,0 +1,264 @@
+// The Env of Windows: the wide API for UTF-8 names, files opened sharing
+// nothing for exclusive use, volume serial number and file index for
+// identity, the console's wide API for messages, code page 932 from the
+// system, and the console's control events as interruptions.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/cp932_single_bytes.h"
+#include "platform/env.h"
+
+namespace miravel {
+namespace {
+
+std::atomic<int> g_interruption{0};
+std::atomic<LANGID> g_reason_language{0};
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
+                      nullptr);
+  return utf8;
+}
+
+Status Failure(DWORD code) {
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, g_reason_language.load(), reinterpret_cast<wchar_t*>(&text),
+                           0, nullptr);
+  if (n == 0 && g_reason_language.load() != 0) {
+    n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                           FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  }
+  std::wstring reason = n > 0 ? std::wstring(text, n) : L"error " + std::to_wstring(code);
+  if (text != nullptr) LocalFree(text);
+  while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L'.')) {
+    reason.pop_back();
+  }
+  return {static_cast<int>(code), Utf8(reason)};
+}
+
+Status LastFailure() { return Failure(GetLastError()); }
+
+// A file whose contents could be lost: on a disk, not a console, a
+// device or a pipe.
+std::optional<FileId> IdOf(HANDLE h) {
+  if (GetFileType(h) != FILE_TYPE_DISK) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber,
+                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+class WindowsFile : public File {
+ public:
+  WindowsFile(std::string name, HANDLE h, bool owned)
+      : File(std::move(name)), h_(h), owned_(owned), regular_(GetFileType(h) == FILE_TYPE_DISK) {}
+  ~WindowsFile() override {
+    if (h_ != INVALID_HANDLE_VALUE && owned_) CloseHandle(h_);
+  }
+
+  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
+    DWORD read = 0;
+    DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    if (!ReadFile(h_, buffer, want, &read, nullptr)) {
+      // The writer of a pipe that has gone is its end.
+      if (GetLastError() == ERROR_BROKEN_PIPE) {
+        *got = 0;
+        return {};
+      }
+      return LastFailure();
+    }
+    *got = read;
+    return {};
+  }
+
+  Status Write(const char* data, std::size_t n) override {
+    while (n > 0) {
+      DWORD put = 0;
+      DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+      if (!WriteFile(h_, data, want, &put, nullptr)) return LastFailure();
+      data += put;
+      n -= put;
+    }
+    return {};
+  }
+
+  Status Flush() override { return {}; }
+
+  Status Truncate() override {
+    if (!regular_) return {};
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(h_, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) return LastFailure();
+    return {};
+  }
+
+  Status Close() override {
+    HANDLE h = std::exchange(h_, INVALID_HANDLE_VALUE);
+    if (h == INVALID_HANDLE_VALUE || !owned_) return {};
+    if (!CloseHandle(h)) return LastFailure();
+    return {};
+  }
+
+  bool regular() const override { return regular_; }
+
+ private:
+  HANDLE h_;
+  bool owned_;
+  bool regular_;
+};
+
+// The system's decoding of a Shift-JIS character of one or two bytes; false
+// where it has none.
+bool Decode932(const char* bytes, int n, std::wstring* out) {
+  wchar_t wide[2];
+  int got = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, n, wide, 2);
+  if (got <= 0) return false;
+  out->append(wide, static_cast<std::size_t>(got));
+  return true;
+}
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+BOOL WINAPI OnControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT: g_interruption.store(SIGINT); return TRUE;
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: g_interruption.store(SIGTERM); return TRUE;
+    default: return FALSE;
+  }
+}
+
+class WindowsEnv : public Env {
+ public:
+  Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override {
+    if (name.find('\0') != std::string::npos) return Failure(ERROR_INVALID_NAME);
+    // Sharing nothing, the open itself takes the file for exclusive use.
+    HANDLE h = CreateFileW(Wide(name).c_str(), access == Access::kRead ? GENERIC_READ : GENERIC_WRITE, 0,
+                           nullptr, access == Access::kRead ? OPEN_EXISTING : OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastFailure();
+    auto opened = std::make_unique<WindowsFile>(name, h, true);
+    // Emptied only once it is taken, never under another Miravel's hands.
+    if (access == Access::kWrite) {
+      if (Status s = opened->Truncate(); !s.ok()) return s;
+    }
+    *file = std::move(opened);
+    return {};
+  }
+
+  std::unique_ptr<File> OpenStandard(Access access, std::string name) override {
+    return std::make_unique<WindowsFile>(
+        std::move(name), GetStdHandle(access == Access::kRead ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE),
+        false);
+  }
+
+  std::optional<FileId> Identify(const std::string& name, Access) override {
+    // Opened for nothing but its attributes, sharing everything, it is not
+    // taken from anyone.
+    HANDLE h = CreateFileW(Wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<FileId> id = IdOf(h);
+    CloseHandle(h);
+    return id;
+  }
+
+  std::optional<FileId> IdentifyStandard(Access access) override {
+    return IdOf(GetStdHandle(access == Access::kRead ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
+  }
+
+  CalendarDate LocalDate() override {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay};
+  }
+
+  // The command line as the system holds it, in UTF-16: the C runtime's
+  // argv would have lost what the ANSI code page cannot hold.
+  std::vector<std::string> Arguments(int, char**) override {
+    int n = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    std::vector<std::string> args;
+    for (int i = 0; i < n; ++i) args.push_back(Utf8(wide[i]));
+    LocalFree(wide);
+    return args;
+  }
+
+  // A console is written in UTF-16, which it shows whatever its code page;
+  // a file or a pipe gets UTF-8.
+  Status WriteText(Stream stream, std::string_view utf8) override {
+    HANDLE h = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode;
+    if (GetConsoleMode(h, &mode)) {
+      std::wstring wide = Wide(utf8);
+      DWORD put = 0;
+      if (!WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &put, nullptr)) {
+        return LastFailure();
+      }
+      return {};
+    }
+    WindowsFile out({}, h, false);
+    return out.Write(utf8.data(), utf8.size());
+  }
+
+  void ReasonsIn(const std::string& locale) override {
+    if (locale.rfind("ja", 0) == 0) g_reason_language.store(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
+  }
+
+  std::string DecodeCp932(std::string_view bytes) override {
+    std::string out;
+    std::wstring wide;
+    for (std::size_t i = 0; i < bytes.size();) {
+      bool pair = IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
+      wide.clear();
+      if (pair && Decode932(bytes.data() + i, 2, &wide)) {
+        i += 2;
+      } else if (Decode932(bytes.data() + i, 1, &wide)) {
+        i += 1;
+      } else {
+        out += Cp932SingleByte(static_cast<unsigned char>(bytes[i++]));
+        continue;
+      }
+      out += Utf8(wide);
+    }
+    return out;
+  }
+
+  void KeepStandardStreams() override {}
+
+  void CatchInterruptions() override { SetConsoleCtrlHandler(OnControl, TRUE); }
+
+  const std::atomic<int>& interruption() override { return g_interruption; }
+};
+
+}  // namespace
+
+Env& DefaultEnv() {
+  static WindowsEnv env;
+  return env;
+}
+
+}  // namespace miravel

@@ -1,0 +1,89 @@
+// The request where POSIX facts are needed: symbolic links, /dev/full and
+// its English reason, FIFOs. Built on POSIX systems only.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "tests/request_fixture.h"
+
+namespace miravel {
+namespace {
+
+using testing::Execute;
+using testing::Executed;
+using testing::ReadFile;
+using RequestPosixTest = testing::RequestFilesTest;
+
+TEST_F(RequestPosixTest, RefusesTwoNamesOfOneFile) {
+  std::filesystem::create_symlink(in, dir / "link.csv");
+  std::filesystem::create_hard_link(in, dir / "hard.csv");
+  for (const std::string& other :
+       {dir / "./in.csv", dir / "link.csv", dir / "hard.csv", dir / "x/../in.csv"}) {
+    std::filesystem::create_directory(dir / "x");
+    EXPECT_EQ(Execute({0, 0, 0, in, other}).Only().text, "入力／出力ファイル名は別にしてください")
+        << other;
+    EXPECT_EQ(Execute({0, 0, 0, other, in}).Only().title, "ファイル名エラー") << other;
+  }
+  EXPECT_EQ(ReadFile(in), kGood);
+}
+
+TEST_F(RequestPosixTest, FailureInsideTheConverterNamesFileAndReason) {
+  Executed e = Execute({0, 0, 0, in, "/dev/full"});
+  const Message& m = e.Only();
+  EXPECT_EQ(m.outcome, Outcome::kFileFailure);
+  EXPECT_EQ(m.title, "ファイルエラー");
+  EXPECT_EQ(m.flags, 48);
+  EXPECT_TRUE(m.beep);
+  EXPECT_EQ(m.text.rfind("/dev/full", 0), 0u) << m.text;
+  EXPECT_NE(m.text.find("No space left on device"), std::string::npos) << m.text;
+  EXPECT_EQ(ReadFile(in), kGood);
+}
+
+// A FIFO cannot be opened a second time and read anew: the test open's
+// handle is the one converted from, and into.
+TEST_F(RequestPosixTest, FifosAreOpenedOnce) {
+  std::signal(SIGPIPE, SIG_IGN);  // a broken FIFO fails this test, not the process
+  const std::string fifo_in = dir / "in.fifo", fifo_out = dir / "out.fifo";
+  ASSERT_EQ(::mkfifo(fifo_in.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(fifo_out.c_str(), 0600), 0);
+  std::thread writer([&] {  // everything at once, as `cat file > fifo` does
+    int fd = ::open(fifo_in.c_str(), O_WRONLY);
+    if (fd >= 0 && ::write(fd, kGood.data(), kGood.size()) < 0) ADD_FAILURE() << "write";
+    if (fd >= 0) ::close(fd);
+  });
+  std::string received;
+  std::thread reader([&] {
+    int fd = ::open(fifo_out.c_str(), O_RDONLY);
+    char buffer[4096];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+    if (fd >= 0) ::close(fd);
+  });
+  Executed e = Execute({0, 0, 0, fifo_in, fifo_out});
+  writer.join();
+  reader.join();
+  EXPECT_EQ(e.Only().text, "1データが正常に変換されましました");
+  testing::Run direct = testing::RunConverter(ScheduleZaurusToOrganizer, kGood);
+  EXPECT_EQ(received, direct.output);
+}
+
+TEST(ConvertPosixTest, AWriteFailureIsThrownNamingTheFile) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer));
+  std::int64_t records = 0;
+  try {
+    Convert(ScheduleZaurusToOrganizer, DefaultEnv(), dir / "in.csv", "/dev/full", {}, records);
+    ADD_FAILURE() << "no failure writing /dev/full";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.op(), FileError::Op::kWrite);
+    EXPECT_EQ(e.path(), "/dev/full");
+    EXPECT_EQ(e.reason(), "No space left on device");
+  }
+}
+
+}  // namespace
+}  // namespace miravel

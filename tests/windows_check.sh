@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Windows build of miravel-convert under Wine, against the Linux build:
+# every example of the README gives the same output bytes and exit code,
+# and a Japanese file name, one file under the names Windows gives it, a
+# folder as input and two conversions into one output at once do what they
+# should.
+#   windows_check.sh LINUX_CONVERT WINDOWS_EXE README EXAMPLES_DIR
+set -euo pipefail
+linux=$(realpath "$1") exe=$(realpath "$2") readme=$(realpath "$3") examples=$(realpath "$4")
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/readme_examples.sh"
+wine=${WINE:-/usr/lib/wine/wine64}
+work=$(mktemp -d)
+export WINEPREFIX=${WINEPREFIX:-$work/wineprefix} WINEDEBUG=-all
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+windows() { "$wine" "$exe" "$@"; }
+
+# Each example in two copies of the examples, one a build.
+count=0
+while IFS= read -r line; do
+  count=$((count + 1))
+  for side in linux windows; do
+    rm -rf "$work/$side" && mkdir -p "$work/$side" && cp -r "$examples" "$work/$side/examples"
+  done
+  (cd "$work/linux" && bash -c "${line//miravel-convert/\"$linux\"}" >/dev/null 2>&1) && l=0 || l=$?
+  (cd "$work/windows" && bash -c "${line//miravel-convert/\"$wine\" \"$exe\"}" >/dev/null 2>&1) && w=0 || w=$?
+  [ "$l" = "$w" ] || fail "exit $l on Linux, $w on Windows: $line"
+  if [ -d "$work/linux/out" ]; then
+    diff -r "$work/linux/out" "$work/windows/out" >/dev/null || fail "outputs differ: $line"
+  fi
+done < <(readme_example_lines "$readme")
+echo "windows: $count README examples give the Linux build's bytes and exit codes"
+
+cd "$work" && rm -rf case && mkdir case && cd case
+cp "$examples/zaurus-schedule.csv" in.csv
+office=(--link=office --type=schedule --mode=to-organizer)
+"$linux" "${office[@]}" in.csv expected.csv >/dev/null
+
+cp in.csv 予定.csv
+windows "${office[@]}" 予定.csv 変換後.csv >/dev/null 2>&1 || fail "a Japanese name: exit $?"
+cmp -s 変換後.csv expected.csv || fail "a Japanese name: another output"
+
+ln in.csv hard.csv
+for other in '.\in.csv' 'IN.CSV' hard.csv "$(pwd)/in.csv"; do
+  windows "${office[@]}" in.csv "$other" >/dev/null 2>&1 && code=0 || code=$?
+  [ "$code" = 1 ] || fail "in.csv and $other: exit $code, not 1"
+done
+cmp -s in.csv "$examples/zaurus-schedule.csv" || fail "the input was changed"
+
+mkdir folder
+windows "${office[@]}" folder out.csv >/dev/null 2>&1 && code=0 || code=$?
+[ "$code" = 2 ] || fail "a folder as input: exit $code, not 2"
+
+# Two at once into one output: the one that has it keeps it.
+python3 "$here/../bench/generate.py" zaurus-schedule 40 big.csv
+"$linux" "${office[@]}" big.csv big-expected.csv >/dev/null
+windows "${office[@]}" big.csv shared.csv >/dev/null 2>&1 & first=$!
+windows "${office[@]}" big.csv shared.csv >/dev/null 2>&1 & second=$!
+wait $first && a=0 || a=$?
+wait $second && b=0 || b=$?
+echo "windows: two at once exited $a and $b"
+case "$a $b" in
+  "0 3" | "3 0" | "0 2" | "2 0" | "0 0") ;;
+  *) fail "two at once: exits $a and $b" ;;
+esac
+cmp -s shared.csv big-expected.csv || fail "two at once: the output is not one conversion's"
+
+if [ "$failures" -gt 0 ]; then
+  echo "windows: $failures checks failed" >&2
+  exit 1
+fi
+echo "windows: a Japanese name, one file under four names, a folder, two at once: as they should"
