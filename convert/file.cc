@@ -2,10 +2,15 @@
 
 #include <utility>
 
+#include "convert/read_ahead.h"
+#include "convert/write_behind.h"
+
 namespace miravel {
 namespace {
 
 constexpr std::size_t kOutputBuffer = 256 * 1024;
+// As much as the line reader asks for at a time.
+constexpr std::size_t kReadAheadChunk = 256 * 1024;
 
 [[noreturn]] void Throw(FileError::Op op, const std::string& path, Status status) {
   throw FileError(op, path, std::move(status));
@@ -25,19 +30,38 @@ std::unique_ptr<File> OpenOrThrow(Env& env, const std::string& name, Access acce
   return file;
 }
 
+InputFile::InputFile(std::unique_ptr<File> file) : file_(std::move(file)) {}
+InputFile::InputFile(InputFile&&) noexcept = default;
+InputFile::~InputFile() = default;
+
 std::size_t InputFile::Read(char* buffer, std::size_t n) {
   std::size_t got = 0;
-  if (Status s = file_->Read(buffer, n, &got); !s.ok()) Throw(FileError::Op::kRead, path(), s);
+  Status s = ahead_ != nullptr ? ahead_->Read(buffer, n, &got) : file_->Read(buffer, n, &got);
+  if (!s.ok()) Throw(FileError::Op::kRead, path(), s);
+  // A pipe or a device is read as the conversion asks, so that an
+  // interruption stops a read that waits for its writer.
+  if (!std::exchange(read_, true) && got == n && file_->regular()) {
+    ahead_ = std::make_unique<ReadAhead>(*file_, kReadAheadChunk);
+  }
   return got;
 }
 
 void InputFile::Close() {
   if (std::exchange(closed_, true)) return;
+  ahead_.reset();
   if (Status s = file_->Close(); !s.ok()) Throw(FileError::Op::kClose, path(), s);
 }
 
-OutputFile::OutputFile(std::unique_ptr<File> file)
-    : file_(std::move(file)), buffer_(new char[kOutputBuffer]), capacity_(kOutputBuffer) {}
+OutputFile::OutputFile(std::unique_ptr<File> file) : file_(std::move(file)) {
+  buffers_[0] = {std::unique_ptr<char[]>(new char[kOutputBuffer]), kOutputBuffer};
+  buffer_ = buffers_[0].bytes.get();
+  capacity_ = kOutputBuffer;
+}
+
+// What is handed on is written before the file goes.
+OutputFile::~OutputFile() = default;
+
+void OutputFile::Failed(const Status& status) { Throw(FileError::Op::kWrite, path(), status); }
 
 void OutputFile::WriteLineSlow(std::string_view text) {
   Flush();
@@ -59,32 +83,60 @@ void OutputFile::WriteSlow(std::string_view bytes) {
 }
 
 void OutputFile::MakeRoom(std::size_t n) {
-  Flush();
-  if (n > capacity_) {
-    buffer_.reset(new char[n]);
-    capacity_ = n;
+  // A regular file is worth a thread once it outgrows one buffer; a pipe
+  // or a device is written as the conversion goes, so that an
+  // interruption stops a write that waits for its reader.
+  if (behind_ == nullptr && file_->regular()) {
+    behind_ = std::make_unique<WriteBehind>(*file_, kBuffers - 1);
   }
+  Flush();
+  Buffer& next = buffers_[filling_];
+  if (n > next.capacity) {
+    next = {std::unique_ptr<char[]>(new char[n]), n};
+  }
+  buffer_ = next.bytes.get();
+  capacity_ = next.capacity;
 }
 
 void OutputFile::Flush() {
   std::size_t n = std::exchange(used_, 0);
-  if (n > 0) WriteAll(buffer_.get(), n);
+  if (n == 0) return;
+  if (behind_ == nullptr) {
+    WriteAll(buffer_, n);
+    return;
+  }
+  if (Status s = behind_->Hand(buffer_, n); !s.ok()) Failed(s);
+  // The next buffer: written by now, or never used.
+  filling_ = (filling_ + 1) % kBuffers;
+  Buffer& next = buffers_[filling_];
+  if (next.bytes == nullptr) next = {std::unique_ptr<char[]>(new char[kOutputBuffer]), kOutputBuffer};
+  buffer_ = next.bytes.get();
+  capacity_ = next.capacity;
 }
 
 void OutputFile::WriteAll(const char* data, std::size_t n) {
-  if (Status s = file_->Write(data, n); !s.ok()) Throw(FileError::Op::kWrite, path(), s);
+  if (behind_ != nullptr) {
+    if (Status s = behind_->Wait(); !s.ok()) Failed(s);
+  }
+  if (Status s = file_->Write(data, n); !s.ok()) Failed(s);
 }
 
 void OutputFile::Close() {
   if (closed_) return;
   Flush();
-  if (Status s = file_->Flush(); !s.ok()) Throw(FileError::Op::kWrite, path(), s);
+  if (behind_ != nullptr) {
+    Status s = behind_->Wait();
+    behind_.reset();
+    if (!s.ok()) Failed(s);
+  }
+  if (Status s = file_->Flush(); !s.ok()) Failed(s);
   closed_ = true;
   if (Status s = file_->Close(); !s.ok()) Throw(FileError::Op::kClose, path(), s);
 }
 
 bool OutputFile::Discard() noexcept {
   used_ = 0;
+  behind_.reset();  // lets the write under way finish
   bool emptied = file_->regular() && file_->Truncate().ok();
   if (!std::exchange(closed_, true)) file_->Close();
   return emptied;

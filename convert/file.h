@@ -38,10 +38,16 @@ class FileError : public std::runtime_error {
 // Opens `name` through `env`; a failure is thrown as a FileError.
 std::unique_ptr<File> OpenOrThrow(Env& env, const std::string& name, Access access);
 
-// A file open for reading.
+class ReadAhead;
+class WriteBehind;
+
+// A file open for reading. Once a regular file proves longer than one
+// read, it is read ahead, on a thread of its own, while it is converted.
 class InputFile {
  public:
-  explicit InputFile(std::unique_ptr<File> file) : file_(std::move(file)) {}
+  explicit InputFile(std::unique_ptr<File> file);
+  InputFile(InputFile&&) noexcept;
+  ~InputFile();
   // Opens `name`; a failure is thrown as a FileError.
   InputFile(Env& env, const std::string& name) : InputFile(OpenOrThrow(env, name, Access::kRead)) {}
 
@@ -53,13 +59,18 @@ class InputFile {
  private:
   std::unique_ptr<File> file_;
   bool closed_ = false;
+  bool read_ = false;
+  std::unique_ptr<ReadAhead> ahead_;
 };
 
 // A file created, or emptied, for writing, written through a buffer.
 // Every line is written with a CR LF line end, as text mode writes an LF.
+// Once a regular file's output outgrows one buffer, full buffers are
+// written behind, on a thread of their own, while the next one fills.
 class OutputFile {
  public:
   explicit OutputFile(std::unique_ptr<File> file);
+  ~OutputFile();
   // Opens `name`, creating or emptying it; a failure is thrown as a FileError.
   OutputFile(Env& env, const std::string& name)
       : OutputFile(OpenOrThrow(env, name, Access::kWrite)) {}
@@ -67,7 +78,7 @@ class OutputFile {
   // `text` holds no LF of its own.
   void WriteLine(std::string_view text) {
     if (text.size() + 2 <= capacity_ - used_) {
-      char* p = buffer_.get() + used_;
+      char* p = buffer_ + used_;
       text.copy(p, text.size());
       p[text.size()] = '\r';
       p[text.size() + 1] = '\n';
@@ -80,11 +91,11 @@ class OutputFile {
   // and then written with CommitLine.
   char* ReserveLine(std::size_t n) {
     if (n + 2 > capacity_ - used_) MakeRoom(n + 2);
-    return buffer_.get() + used_;
+    return buffer_ + used_;
   }
   // Writes the n bytes built at ReserveLine's pointer as one line.
   void CommitLine(std::size_t n) {
-    char* p = buffer_.get() + used_ + n;
+    char* p = buffer_ + used_ + n;
     p[0] = '\r';
     p[1] = '\n';
     used_ += n + 2;
@@ -92,7 +103,7 @@ class OutputFile {
   // Bytes as they are, line ends and all.
   void Write(std::string_view bytes) {
     if (bytes.size() <= capacity_ - used_) {
-      bytes.copy(buffer_.get() + used_, bytes.size());
+      bytes.copy(buffer_ + used_, bytes.size());
       used_ += bytes.size();
     } else {
       WriteSlow(bytes);
@@ -107,18 +118,33 @@ class OutputFile {
   const std::string& path() const { return file_->name(); }
 
  private:
+  struct Buffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+  };
+
   void WriteLineSlow(std::string_view text);
   void WriteSlow(std::string_view bytes);
-  // Flushes, and grows the buffer when n bytes would not fit even then.
+  // Hands a full buffer on, and grows the next when n bytes would not fit
+  // even in an empty one.
   void MakeRoom(std::size_t n);
+  // Writes what is buffered: behind where that has begun, or at once.
   void Flush();
+  // Writes bytes of no buffer at once, after all that was handed on.
   void WriteAll(const char* data, std::size_t n);
+  void Failed(const Status& status);
 
   std::unique_ptr<File> file_;
   bool closed_ = false;
-  std::unique_ptr<char[]> buffer_;
+  // Filled in turn; those filled before the one being filled may be
+  // waiting to be written behind.
+  static constexpr int kBuffers = 3;
+  Buffer buffers_[kBuffers];
+  int filling_ = 0;
+  char* buffer_ = nullptr;  // its bytes
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
+  std::unique_ptr<WriteBehind> behind_;
 };
 
 }  // namespace miravel

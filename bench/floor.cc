@@ -1,0 +1,51 @@
+// The floor a converter cannot go below: read the input in 128 KiB reads
+// and write as many bytes as the converter's output in 256 KiB writes,
+// interleaved as a stream does, with no conversion at all.
+//   floor INPUT OUTPUT OUTPUT_BYTES
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+bool WriteAll(int fd, const char* data, long long n) {
+  while (n > 0) {
+    ssize_t put = write(fd, data, static_cast<size_t>(n));
+    if (put < 0) return false;
+    data += put;
+    n -= put;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: floor INPUT OUTPUT OUTPUT_BYTES\n");
+    return 64;
+  }
+  int in = open(argv[1], O_RDONLY);
+  int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  struct stat st;
+  if (in < 0 || out < 0 || fstat(in, &st) != 0) return 1;
+  const long long want = std::atoll(argv[3]);
+  const double ratio = st.st_size > 0 ? static_cast<double>(want) / st.st_size : 0;
+  std::vector<char> input(128 * 1024), output(256 * 1024, 'x');
+  const long long chunk = static_cast<long long>(output.size());
+  long long read_so_far = 0, written = 0;
+  for (ssize_t got; (got = read(in, input.data(), input.size())) > 0;) {
+    read_so_far += got;
+    // The output that the input read so far stands for.
+    while (written + chunk <= static_cast<long long>(ratio * static_cast<double>(read_so_far))) {
+      if (!WriteAll(out, output.data(), chunk)) return 1;
+      written += chunk;
+    }
+  }
+  if (written < want && !WriteAll(out, output.data(), want - written)) return 1;
+  return close(out) == 0 && close(in) == 0 ? 0 : 1;
+}

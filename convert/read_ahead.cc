@@ -1,0 +1,74 @@
+#include "convert/read_ahead.h"
+
+#include <cstring>
+
+namespace miravel {
+
+ReadAhead::ReadAhead(File& file, std::size_t chunk) : file_(file), chunk_size_(chunk) {
+  for (Chunk& c : chunks_) c.bytes.reset(new char[chunk]);
+  thread_ = std::thread(&ReadAhead::Run, this);
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+Status ReadAhead::Read(char* buffer, std::size_t n, std::size_t* got) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Chunk& c = chunks_[taking_];
+  changed_.wait(lock, [&] { return c.ready; });
+  std::size_t size = c.size;
+  bool last = c.last;
+  lock.unlock();
+  // The chunk is the reader's alone until it is given back.
+  *got = std::min(n, size - taken_);
+  std::memcpy(buffer, c.bytes.get() + taken_, *got);
+  taken_ += *got;
+  if (taken_ < size) return {};
+  if (last) {
+    lock.lock();
+    if (thrown_) std::rethrow_exception(thrown_);
+    return failure_;  // with *got bytes, or none at the end
+  }
+  lock.lock();
+  c.ready = false;
+  taking_ = (taking_ + 1) % kChunks;
+  taken_ = 0;
+  lock.unlock();
+  changed_.notify_all();
+  return {};
+}
+
+void ReadAhead::Run() {
+  for (int filling = 0;; filling = (filling + 1) % kChunks) {
+    Chunk& c = chunks_[filling];
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return !c.ready || stopping_; });
+      if (stopping_) return;
+    }
+    std::size_t got = 0;
+    Status read;
+    std::exception_ptr thrown;
+    try {
+      read = file_.Read(c.bytes.get(), chunk_size_, &got);
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    c.size = read.ok() && !thrown ? got : 0;
+    c.last = !read.ok() || thrown || got == 0;
+    c.ready = true;
+    failure_ = read;
+    thrown_ = thrown;
+    changed_.notify_all();
+    if (c.last) return;
+  }
+}
+
+}  // namespace miravel
