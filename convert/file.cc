@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "convert/read_ahead.h"
-#include "convert/write_behind.h"
+#include "convert/io_threads.h"
 
 namespace miravel {
 namespace {

@@ -74,6 +74,13 @@ class Reporter {
     return (*this)(id, MessageValues::Path(error.path(), error.reason()));
   }
 
+  // A file that did not open: its open failure, or the interruption that
+  // broke the open off.
+  RequestResult OpenFailed(MessageId id, const std::string& path) {
+    if (Interrupted()) return (*this)(MessageId::kInterrupted);
+    return (*this)(id, MessageValues::Path(path));
+  }
+
   // The interruption that came, if one has: a failure while it came is
   // the interruption's doing.
   bool Interrupted() {
@@ -103,15 +110,9 @@ RequestResult OnExecute(const Settings& s, RequestUi& ui, Env& env) {
   Reporter report(ui, env);
   if (auto failed = FailedCheck(s, Checks::kAll, env)) return report(*failed);
   TestOpen in = OpenOnce(env, s.input_path, Access::kRead);
-  if (!in.ok) {
-    if (report.Interrupted()) return report(MessageId::kInterrupted);
-    return report(MessageId::kInputOpenFailed, MessageValues::Path(s.input_path));
-  }
+  if (!in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   TestOpen out = OpenOnce(env, s.output_path, Access::kWrite);
-  if (!out.ok) {
-    if (report.Interrupted()) return report(MessageId::kInterrupted);
-    return report(MessageId::kOutputOpenFailed, MessageValues::Path(s.output_path));
-  }
+  if (!out.ok) return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
   const Converter* converter = FindConverter(s.link_soft, s.mode, s.data_type);
   if (converter == nullptr) return report(MessageId::kNotSupported);
   bool calendar = s.output_as == Settings::Output::kCalendar ||
@@ -127,15 +128,13 @@ RequestResult OnExecute(const Settings& s, RequestUi& ui, Env& env) {
     input = in.kept ? std::make_unique<InputFile>(std::move(in.kept))
                     : std::make_unique<InputFile>(env, s.input_path);
   } catch (const FileError&) {
-    if (report.Interrupted()) return report(MessageId::kInterrupted);
-    return report(MessageId::kInputOpenFailed, MessageValues::Path(s.input_path));
+    return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   }
   try {
     output = out.kept ? std::make_unique<OutputFile>(std::move(out.kept))
                       : std::make_unique<OutputFile>(env, s.output_path);
   } catch (const FileError&) {
-    if (report.Interrupted()) return report(MessageId::kInterrupted);
-    return report(MessageId::kOutputOpenFailed, MessageValues::Path(s.output_path));
+    return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
   } catch (const std::bad_alloc&) {
     return report(MessageId::kNoMemory);
   }
@@ -185,10 +184,7 @@ RequestResult OnCheck(const Settings& s, RequestUi& ui,
   Reporter report(ui, env);
   if (auto failed = FailedCheck(s, Checks::kInputOnly, env)) return report(*failed);
   TestOpen in = OpenOnce(env, s.input_path, Access::kRead);
-  if (!in.ok) {
-    if (report.Interrupted()) return report(MessageId::kInterrupted);
-    return report(MessageId::kInputOpenFailed, MessageValues::Path(s.input_path));
-  }
+  if (!in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   const Converter* converter = FindConverter(s.link_soft, s.mode, s.data_type);
   if (converter == nullptr) return report(MessageId::kNotSupported);
 
