@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/batch.h"

@@ -135,7 +135,10 @@ void OutputFile::Close() {
 
 bool OutputFile::Discard() noexcept {
   used_ = 0;
-  behind_.reset();  // lets the write under way finish
+  if (behind_ != nullptr) {
+    behind_->Drop();  // nothing more is written but the write under way
+    behind_.reset();
+  }
   bool emptied = file_->regular() && file_->Truncate().ok();
   if (!std::exchange(closed_, true)) file_->Close();
   return emptied;

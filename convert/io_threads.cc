@@ -88,6 +88,7 @@ WriteBehind::~WriteBehind() {
 Status WriteBehind::Hand(const char* data, std::size_t n) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return waiting_.size() < queue_; });
+  if (thrown_) std::rethrow_exception(thrown_);
   if (!failure_.ok()) return failure_;
   waiting_.push_back({data, n});
   lock.unlock();
@@ -98,7 +99,14 @@ Status WriteBehind::Hand(const char* data, std::size_t n) {
 Status WriteBehind::Wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return waiting_.empty(); });
+  if (thrown_) std::rethrow_exception(thrown_);
   return failure_;
+}
+
+void WriteBehind::Drop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // The first is the one the thread may be writing; it takes it out itself.
+  if (waiting_.size() > 1) waiting_.erase(waiting_.begin() + 1, waiting_.end());
 }
 
 void WriteBehind::Run() {
@@ -109,9 +117,19 @@ void WriteBehind::Run() {
     Bytes next = waiting_.front();
     lock.unlock();
     // Only this thread changes the failure; after one, nothing is written.
-    Status written = failure_.ok() ? file_.Write(next.data, next.size) : Status{};
+    bool failed = !failure_.ok() || thrown_;
+    Status written;
+    std::exception_ptr thrown;
+    try {
+      if (!failed) written = file_.Write(next.data, next.size);
+    } catch (...) {
+      thrown = std::current_exception();
+    }
     lock.lock();
-    if (failure_.ok()) failure_ = written;
+    if (!failed) {
+      failure_ = written;
+      thrown_ = thrown;
+    }
     waiting_.pop_front();
     changed_.notify_all();
   }

@@ -64,10 +64,12 @@ class WriteBehind {
   // Waits until fewer than `queue` buffers wait, then hands over these
   // bytes, which must stay as they are until `queue` more are handed over.
   // The status is that of every write so far: after one fails, nothing
-  // more is written.
+  // more is written; what a write threw is thrown here.
   Status Hand(const char* data, std::size_t n);
   // Waits until everything handed over is written.
   Status Wait();
+  // Gives up what waits to be written, but for the write under way.
+  void Drop();
 
  private:
   void Run();
@@ -82,6 +84,7 @@ class WriteBehind {
   const std::size_t queue_;
   std::deque<Bytes> waiting_;  // handed over, not yet written; the first is being written
   Status failure_;
+  std::exception_ptr thrown_;
   bool stopping_ = false;
   std::thread thread_;
 };

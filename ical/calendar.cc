@@ -17,7 +17,7 @@ constexpr int kPriorities[] = {1, 3, 5};
 struct FreeComponent {
   void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
-using Component_ = std::unique_ptr<icalcomponent, FreeComponent>;
+using ComponentPtr = std::unique_ptr<icalcomponent, FreeComponent>;
 
 std::string Text(icalcomponent* c) {
   char* text = icalcomponent_as_ical_string_r(c);
@@ -56,7 +56,7 @@ void Add(icalcomponent* c, icalproperty* p) { icalcomponent_add_property(c, p); 
 }  // namespace
 
 std::string CalendarHead() {
-  Component_ calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+  ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
   Add(calendar.get(), icalproperty_new_version("2.0"));
   Add(calendar.get(), icalproperty_new_prodid("-//Miravel//Miravel " MIRAVEL_VERSION "//JA"));
   Add(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
@@ -68,7 +68,7 @@ std::string_view CalendarTail() { return kTail; }
 
 std::string Component(const Item& item, const ComponentInfo& info) {
   bool task = item.kind == Item::Kind::kTask;
-  Component_ c(icalcomponent_new(task ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT));
+  ComponentPtr c(icalcomponent_new(task ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT));
   Add(c.get(), icalproperty_new_uid(info.uid.c_str()));
   Add(c.get(), icalproperty_new_dtstamp(MidnightUtc(info.stamped)));
   Add(c.get(), icalproperty_new_class(item.secret ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));

@@ -95,11 +95,10 @@ class Reporter {
   int signal_number_ = 0;
 };
 
-// A conversion that cannot finish leaves no output that looks finished.
-RequestResult Abandon(Reporter& report, OutputFile& output, MessageId id,
-                      const MessageValues& values = {}) {
+// An interrupted conversion leaves no output that looks finished, and
+// says whether it could empty it.
+RequestResult ReportInterrupted(Reporter& report, OutputFile& output) {
   bool emptied = output.Discard();
-  if (id != MessageId::kInterrupted) return report(id, values);
   return report(emptied ? MessageId::kInterruptedEmptied : MessageId::kInterruptedPartial,
                 MessageValues::Path(output.path()));
 }
@@ -150,14 +149,16 @@ RequestResult OnExecute(const Settings& s, RequestUi& ui, Env& env) {
       result = Convert(*converter, *input, *output, options, records);
     }
   } catch (const FileError& error) {
-    if (report.Interrupted()) return Abandon(report, *output, MessageId::kInterrupted);
+    if (report.Interrupted()) return ReportInterrupted(report, *output);
+    // Nor does one that failed.
     output->Discard();
     return report.FileFailure(error);
   } catch (const Interrupted& interrupted) {
     report.Interrupted(interrupted.signal_number);
-    return Abandon(report, *output, MessageId::kInterrupted);
+    return ReportInterrupted(report, *output);
   } catch (const std::bad_alloc&) {
-    return Abandon(report, *output, MessageId::kNoMemory);
+    output->Discard();
+    return report(MessageId::kNoMemory);
   }
 
   switch (result) {

@@ -99,6 +99,9 @@ TEST_F(FileFaultsTest, InterruptionsAndLackOfMemoryLeaveNoHalfWrittenOutput) {
        Outcome::kInterrupted, "変換を中断しました。", "old contents"},
       {"no memory while converting", [](testing::TestEnv& e) { e.NoMemoryAtNth(Op::kRead, 2); },
        Outcome::kFileFailure, "メモリが足りないため、変換できませんでした。", ""},
+      // On the thread that writes behind, too.
+      {"no memory while writing", [](testing::TestEnv& e) { e.NoMemoryAtNth(Op::kWrite, 3); },
+       Outcome::kFileFailure, "メモリが足りないため、変換できませんでした。", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
