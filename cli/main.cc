@@ -68,15 +68,15 @@ CLI::Validator Choices(const std::vector<std::pair<std::string, int>>& words, bo
     list += (i == 0 ? "" : i + 1 == allowed.size() ? " or " : ", ") + allowed[i];
   }
   return CLI::Validator(
-      [words, allowed, list](std::string& value) -> std::string {
+      [words, numbers, list](std::string& value) -> std::string {
         for (const auto& [word, number] : words) {
-          if (value == word) value = std::to_string(number);
-        }
-        for (const std::string& ok : allowed) {
-          if (value == ok) return {};
+          if (value == word) {
+            value = std::to_string(number);
+            return {};
+          }
         }
         for (const auto& [word, number] : words) {
-          if (value == std::to_string(number)) return {};
+          if (numbers && value == std::to_string(number)) return {};
         }
         return "takes " + list + ", not " + value;
       },

@@ -76,6 +76,7 @@ TEST_F(CliTest, BadUsageTouchesNoFile) {
   for (const std::string& args :
        {std::string(), "--frobnicate " + in + " " + out, "--link=lotus " + in + " " + out,
         "--type=3 " + in + " " + out, office + "--run-date=1997-02-29 " + in + " " + out,
+        office + "--format=1 " + in + " " + out,
         office + "--run-date=97-03-09 " + in + " " + out,
         office + in + " " + out + " " + dir / "third.csv"}) {
     Result r = Run(args);
