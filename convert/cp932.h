@@ -1,0 +1,34 @@
+// Code page 932, the Shift-JIS of Windows, read and written by a table of
+// our own, so that the same bytes are the same characters on every
+// platform. Both directions behave as Python's cp932 codec, from which
+// scripts/cp932-table generates the table. The functions hold no state and
+// may be called from any thread.
+#ifndef MIRAVEL_CONVERT_CP932_H_
+#define MIRAVEL_CONVERT_CP932_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace miravel {
+
+// Whether a byte begins a two-byte character: 0x81 to 0x9F and 0xE0 to
+// 0xFC. Every other byte is a character on its own.
+constexpr bool IsCp932LeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The UTF-8 of Shift-JIS bytes. A lead byte whose next byte makes no
+// character with it, or that ends the bytes, is U+FFFD, and decoding goes
+// on with that next byte: "\x85\x40" is U+FFFD '@'.
+std::string DecodeCp932(std::string_view sjis);
+
+// The Shift-JIS of a UTF-8 text. A character that code page 932 lacks is
+// written as 〓 (0x81 0xAC), and so is each byte that does not belong to
+// well-formed UTF-8 (an overlong form, a surrogate, a cut-off sequence).
+// *unmapped, when given, is set to how many 〓 stand for such.
+std::string EncodeCp932(std::string_view utf8, std::size_t* unmapped = nullptr);
+
+}  // namespace miravel
+
+#endif  // MIRAVEL_CONVERT_CP932_H_
