@@ -85,18 +85,24 @@ std::size_t NextCodePoint(std::string_view s, char32_t* c) {
   return length;
 }
 
+// Appends the run of ASCII from *i on, the same bytes in both encodings,
+// and moves *i past it; false at the end of the text.
+bool CopyAscii(std::string_view text, std::size_t* i, std::string& out) {
+  std::size_t end = *i;
+  while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+  out.append(text, *i, end - *i);
+  *i = end;
+  return end < text.size();
+}
+
 }  // namespace
 
 std::string DecodeCp932(std::string_view sjis) {
   std::string out;
   out.reserve(sjis.size() + sjis.size() / 2);
-  for (std::size_t i = 0; i < sjis.size();) {
+  std::size_t i = 0;
+  while (CopyAscii(sjis, &i, out)) {
     unsigned char b = static_cast<unsigned char>(sjis[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
     if (!IsCp932LeadByte(b)) {
       AppendUtf8(out, kSingleBytes[b - 0x80]);
       ++i;
@@ -119,13 +125,8 @@ std::string EncodeCp932(std::string_view utf8, std::size_t* unmapped) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t lacking = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
+  std::size_t i = 0;
+  while (CopyAscii(utf8, &i, out)) {
     char32_t c = 0;
     std::size_t length = NextCodePoint(utf8.substr(i), &c);
     std::uint16_t code = length != 0 && c <= 0xFFFF ? table.code[c] : 0;
