@@ -1,9 +1,10 @@
 // Code page 932 on a pipe, for cp932_codec_test.py to hold against
-// Python's codec. Each line of standard input is one sequence of bytes in
-// hex; each line of output is the answer in hex:
-//   cp932_pipe decode   Shift-JIS in, UTF-8 out
-//   cp932_pipe encode   UTF-8 in, Shift-JIS and the count of 〓 for lacking characters out
-//   cp932_pipe lead     one byte in, 1 for a lead byte, else 0
+// Python's codec. Each line of standard input asks one question, a word and
+// bytes in hex; each line of output answers one, in hex:
+//   decode HEX   Shift-JIS in, UTF-8 out
+//   encode HEX   UTF-8 in, Shift-JIS and the count of 〓 for lacking characters out
+//   lead HEX     one byte in, 1 for a lead byte, else 0
+// All in one run, as each start of the program costs seconds under Wine.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -43,17 +44,14 @@ std::string ToHex(std::string_view bytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::string_view mode = argc == 2 ? argv[1] : "";
-  if (mode != "decode" && mode != "encode" && mode != "lead") {
-    std::fprintf(stderr, "usage: cp932_pipe decode|encode|lead\n");
-    return 2;
-  }
+int main() {
   std::string line, bytes;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!FromHex(line, &bytes)) {
-      std::fprintf(stderr, "cp932_pipe: not lower-case hex: %s\n", line.c_str());
+    std::size_t space = line.find(' ');
+    std::string_view mode = std::string_view(line).substr(0, space);
+    if (space == std::string::npos || !FromHex(std::string_view(line).substr(space + 1), &bytes)) {
+      std::fprintf(stderr, "cp932_pipe: not a word and lower-case hex: %s\n", line.c_str());
       return 2;
     }
     if (mode == "decode") {
@@ -62,8 +60,11 @@ int main(int argc, char** argv) {
       std::size_t unmapped = 0;
       std::string sjis = miravel::EncodeCp932(bytes, &unmapped);
       std::cout << ToHex(sjis) << ' ' << unmapped << '\n';
+    } else if (mode == "lead" && bytes.size() == 1) {
+      std::cout << miravel::IsCp932LeadByte(static_cast<unsigned char>(bytes[0])) << '\n';
     } else {
-      std::cout << (!bytes.empty() && miravel::IsCp932LeadByte(static_cast<unsigned char>(bytes[0]))) << '\n';
+      std::fprintf(stderr, "cp932_pipe: no such question: %s\n", line.c_str());
+      return 2;
     }
   }
   std::cout.flush();
