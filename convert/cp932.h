@@ -26,7 +26,8 @@ std::string DecodeCp932(std::string_view sjis);
 // The Shift-JIS of a UTF-8 text. A character that code page 932 lacks is
 // written as 〓 (0x81 0xAC), and so is each byte that does not belong to
 // well-formed UTF-8 (an overlong form, a surrogate, a cut-off sequence).
-// *unmapped, when given, is set to how many 〓 stand for such.
+// *unmapped, when given, is set to the number of such 〓 (a 〓 of the text
+// itself is not one). The first call fills a table of 128 KiB, once.
 std::string EncodeCp932(std::string_view utf8, std::size_t* unmapped = nullptr);
 
 }  // namespace miravel
