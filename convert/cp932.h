@@ -1,8 +1,8 @@
 // Code page 932, the Shift-JIS of Windows, read and written by a table of
 // our own, so that the same bytes are the same characters on every
 // platform. Both directions behave as Python's cp932 codec, from which
-// scripts/cp932-table generates the table. Any thread may call them, at
-// the same time as others.
+// scripts/cp932-table generates the table. Any thread may call the
+// functions below, also at the same time as others.
 #ifndef MIRAVEL_CONVERT_CP932_H_
 #define MIRAVEL_CONVERT_CP932_H_
 
