@@ -17,6 +17,7 @@
 #include "app/dialog_units.h"
 #include "app/help_window.h"
 #include "app/system_menu.h"
+#include "convert/choices.h"
 #include "ui_convert_dlg.h"
 
 
@@ -28,6 +29,10 @@ namespace miravel {
 namespace {
 
 constexpr unsigned kAboutCommand = 0x0010;
+
+QString Label(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 QIcon ProgramIcon() {
   InitResources();
@@ -73,7 +78,12 @@ void CConvertDlg::OnInitDialog() {
   ApplyDialogUnits(this);
   ui_->modeGroup->lower();  // a frame behind the mode buttons, not over them
 
-  // No entry is selected until the user picks one.
+  // The lists hold the converter table's choices; no entry is selected
+  // until the user picks one.
+  for (const Choice<LinkFormat>& c : kLinkFormats) ui_->linkSoftList->addItem(Label(c.label));
+  for (const Choice<DataType>& c : kDataTypes) ui_->dataTypeList->addItem(Label(c.label));
+  ui_->toOrganizerButton->setText(Label(FindChoice(Direction::kToOrganizer)->label));
+  ui_->toZaurusButton->setText(Label(FindChoice(Direction::kToZaurus)->label));
   ui_->linkSoftList->setCurrentIndex(-1);
   ui_->dataTypeList->setCurrentIndex(-1);
 
@@ -171,15 +181,15 @@ void CConvertDlg::OnChangeOutputPath() {
 void CConvertDlg::OnExecute() {
   UpdateData(true);
   Settings settings;
-  settings.link_soft = ui_->linkSoftList->currentIndex();
-  settings.data_type = ui_->dataTypeList->currentIndex();
-  settings.mode = m_nMode;
+  settings.link = ChoiceAt<LinkFormat>(ui_->linkSoftList->currentIndex());
+  settings.data_type = ChoiceAt<DataType>(ui_->dataTypeList->currentIndex());
+  settings.direction = ChoiceAt<Direction>(m_nMode);
   // Paths go to the file layer in the platform's own file name encoding.
   settings.input_path = QFile::encodeName(m_strInputPath).toStdString();
   settings.output_path = QFile::encodeName(m_strOutputPath).toStdString();
   settings.pi3000 = m_bPI3000 != 0;
   DialogRequestUi ui(*this, *sink_);
-  miravel::OnExecute(settings, ui, DefaultEnv());
+  RunRequest(settings, ui, DefaultEnv());
 }
 
 void CConvertDlg::SetPath(QLineEdit* field, const QString& path) {

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "request/outputs.h"
+
 namespace miravel {
 namespace {
 
@@ -28,13 +30,25 @@ std::optional<QString> Run(QWidget* owner, QFileDialog::AcceptMode accept,
 
 }  // namespace
 
+namespace {
+
+QString FilterOf(const OutputEntry& e) {
+  return QString::fromUtf8(e.filter_label.data(), static_cast<qsizetype>(e.filter_label.size())) +
+         QStringLiteral(" (") +
+         QString::fromUtf8(e.filter_patterns.data(), static_cast<qsizetype>(e.filter_patterns.size())) +
+         QStringLiteral(")");
+}
+
+}  // namespace
+
 QStringList FileFilters() {
-  return {QStringLiteral("CSV,TXTﾌｧｲﾙ(*.CSV,*.TXT) (*.CSV *.TXT *.csv *.txt)"),
-          QStringLiteral("全部(*.*) (*)")};
+  return {FilterOf(Outputs().front()), QStringLiteral("全部(*.*) (*)")};
 }
 
 QStringList OutputFileFilters() {
-  return FileFilters() << QStringLiteral("iCalendar(*.ics) (*.ics *.ICS)");
+  QStringList filters = FileFilters();
+  for (const OutputEntry& e : Outputs().subspan(1)) filters << FilterOf(e);
+  return filters;
 }
 
 std::optional<QString> QtFileChooser::OpenFile(QWidget* owner) {

@@ -19,7 +19,7 @@ QString QtTranslationLanguage() {
 bool LoadTranslations(QCoreApplication& app) {
   const QString language = QtTranslationLanguage();
   if (language == QLatin1String("ja")) {
-    DefaultEnv().ReasonsIn("ja_JP.UTF-8");
+    GiveReasonsIn("ja_JP.UTF-8");
     // Sizes and dates in the file dialogs too.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "convert/converter.h"
+#include "platform/console.h"
 #include "platform/env.h"
 #include "request/request.h"
 #include "request/request_ui.h"
@@ -20,10 +21,13 @@ inline constexpr char kStandardOutputName[] = "標準出力";
 inline constexpr char kStandardErrorName[] = "標準エラー出力";
 
 // Files as the command line names them: "-" is standard input as an input
-// and standard output as an output. The run date can be fixed.
+// and standard output as an output, taken from the console. The run date
+// can be fixed.
 class ConsoleEnv : public EnvWrapper {
  public:
-  explicit ConsoleEnv(Env& target) : EnvWrapper(target) {}
+  ConsoleEnv(Env& target, Console& console) : EnvWrapper(target), console_(console) {}
+
+  Console& console() const { return console_; }
 
   void FixRunDate(CalendarDate date) { run_date_ = date; }
 
@@ -32,6 +36,7 @@ class ConsoleEnv : public EnvWrapper {
   CalendarDate LocalDate() override;
 
  private:
+  Console& console_;
   std::optional<CalendarDate> run_date_;
 };
 
@@ -46,8 +51,8 @@ class ConsoleUi : public RequestUi {
     kTitled,    // like every other message, where standard output carries a report
   };
 
-  ConsoleUi(Env& env, std::string prefix, Result result)
-      : env_(env), prefix_(std::move(prefix)), result_(result) {}
+  ConsoleUi(Console& console, std::string prefix, Result result)
+      : console_(console), prefix_(std::move(prefix)), result_(result) {}
 
   void ShowMessage(const Message& message) override;
 
@@ -56,7 +61,7 @@ class ConsoleUi : public RequestUi {
   const std::optional<Message>& lost() const { return lost_; }
 
  private:
-  Env& env_;
+  Console& console_;
   std::string prefix_;
   Result result_;
   std::optional<Message> lost_;
@@ -65,11 +70,11 @@ class ConsoleUi : public RequestUi {
 // The exit code of a request whose messages went to `ui`: a message that
 // could not be written is a write failure, reported on standard error
 // where that still can be.
-int ExitCode(const RequestResult& result, const ConsoleUi& ui, Env& env);
+int ExitCode(const RequestResult& result, const ConsoleUi& ui, Console& console);
 
 // One line of the check report, tab-separated: line, record, commas
 // expected and found, and the start of the line as UTF-8 text.
-std::string ProblemLine(const Problem& problem, Env& env);
+std::string ProblemLine(const Problem& problem);
 
 }  // namespace miravel
 

@@ -10,24 +10,43 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/choice_options.h"
 #include "cli/console.h"
-#include "convert/file.h"
 #include "cli/run_date.h"
-#include "request/outcomes.h"
-#include "request/request.h"
+#include "convert/io/file.h"
 #include "miravel_version.h"
+#include "request/outcomes.h"
+#include "request/outputs.h"
+#include "request/request.h"
 
 namespace miravel {
 namespace {
 
-constexpr char kUsage[] =
-    "Usage: miravel-convert [--link=office|zdtran] [--type=schedule|anniversary|todo]\n"
-    "                       [--mode=to-organizer|to-zaurus] [--pi3000] "
-    "[--run-date=YYYY-MM-DD]\n"
-    "                       [--format=csv|ics] [INPUT [OUTPUT]]\n"
-    "       miravel-convert OPTIONS... --check INPUT\n"
-    "       miravel-convert OPTIONS... --output-dir=DIR INPUT...\n"
-    "Run 'miravel-convert --help' for more.\n";
+// The forms of the command, with the values each choice takes.
+std::string UsageText() {
+  std::vector<std::string> parts;
+  for (const ChoiceOption& choice : ChoiceOptions()) {
+    std::string values = ValuesText(choice);
+    // The numbers are taken too, but not shown here.
+    if (choice.numbers) values = values.substr(0, values.find("|0"));
+    parts.push_back("[" + choice.name + "=" + values + "]");
+  }
+  parts.insert(parts.end() - 1, {"[--pi3000]", "[--run-date=YYYY-MM-DD]"});
+  parts.push_back("[INPUT [OUTPUT]]");
+  const std::string lead = "Usage: miravel-convert ", indent(lead.size(), ' ');
+  std::string usage = lead, line;
+  for (const std::string& part : parts) {
+    if (!line.empty() && lead.size() + line.size() + 1 + part.size() > 90) {
+      usage += line + "\n" + indent;
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + part;
+  }
+  return usage + line + "\n" +
+         "       miravel-convert OPTIONS... --check INPUT\n"
+         "       miravel-convert OPTIONS... --output-dir=DIR INPUT...\n"
+         "Run 'miravel-convert --help' for more.\n";
+}
 
 constexpr char kExamples[] = R"(
 Examples:
@@ -50,37 +69,20 @@ std::string Footer() {
 }
 
 int Usage(const std::string& error) {
-  std::fprintf(stderr, "miravel-convert: %s\n%s", error.c_str(), kUsage);
+  std::fprintf(stderr, "miravel-convert: %s\n%s", error.c_str(), UsageText().c_str());
   return ExitCode(Outcome::kUsageError);
 }
 
-// An option's words, each with the number it stands for; the numbers are
-// taken as they are where `numbers` says so. What is neither is refused in
-// plain words: "takes office, zdtran, 0 or 1, not foo".
-CLI::Validator Choices(const std::vector<std::pair<std::string, int>>& words, bool numbers) {
-  std::vector<std::string> allowed;
-  for (const auto& [word, number] : words) allowed.push_back(word);
-  if (numbers) {
-    for (const auto& [word, number] : words) allowed.push_back(std::to_string(number));
+// The values an option takes, in plain words: "office, zdtran, 0 or 1".
+std::string ValuesList(const ChoiceOption& option) {
+  std::string list, values = ValuesText(option);
+  for (std::size_t at = 0, bar; at <= values.size(); at = bar + 1) {
+    bar = values.find('|', at);
+    if (bar == std::string::npos) bar = values.size();
+    bool last = bar == values.size();
+    list += (at == 0 ? "" : last ? " or " : ", ") + values.substr(at, bar - at);
   }
-  std::string list;
-  for (std::size_t i = 0; i < allowed.size(); ++i) {
-    list += (i == 0 ? "" : i + 1 == allowed.size() ? " or " : ", ") + allowed[i];
-  }
-  return CLI::Validator(
-      [words, numbers, list](std::string& value) -> std::string {
-        for (const auto& [word, number] : words) {
-          if (value == word) {
-            value = std::to_string(number);
-            return {};
-          }
-        }
-        for (const auto& [word, number] : words) {
-          if (numbers && value == std::to_string(number)) return {};
-        }
-        return "takes " + list + ", not " + value;
-      },
-      "");
+  return list;
 }
 
 // CLI11's words for what it refuses, as plain ones that name the option.
@@ -105,7 +107,7 @@ std::string Plain(const CLI::ParseError& e) {
 // the files as the command line names them.
 struct Options {
   Settings settings;
-  ConsoleEnv env{DefaultEnv()};
+  ConsoleEnv env{DefaultEnv(), DefaultConsole()};
 
   Settings For(const std::string& in, const std::string& out) const {
     Settings s = settings;
@@ -119,22 +121,22 @@ struct Options {
 // by name or by identity, so that none is written into it.
 ConsoleUi::Result ResultFor(Env& env, const std::string& out) {
   std::optional<FileId> id = env.Identify(out, Access::kWrite);
-  bool into_stdout = out == "-" || (id && id == env.IdentifyStandard(Access::kWrite));
+  bool into_stdout = out == "-" || (id && id == DefaultConsole().IdentifyStandard(Access::kWrite));
   return into_stdout ? ConsoleUi::Result::kOnStderr : ConsoleUi::Result::kOnStdout;
 }
 
 int ConvertOne(Options& o, const std::string& in, const std::string& out) {
-  ConsoleUi ui(o.env, {}, ResultFor(o.env, out));
-  return ExitCode(OnExecute(o.For(in, out), ui, o.env), ui, o.env);
+  ConsoleUi ui(o.env.console(), {}, ResultFor(o.env, out));
+  return ExitCode(RunRequest(o.For(in, out), ui, o.env), ui, o.env.console());
 }
 
 int Check(Options& o, const std::string& in) {
-  ConsoleUi ui(o.env, {}, ConsoleUi::Result::kTitled);
+  ConsoleUi ui(o.env.console(), {}, ConsoleUi::Result::kTitled);
   auto report = [&](const Problem& p) {
-    Status written = o.env.WriteText(Stream::kOutput, ProblemLine(p, o.env) + "\n");
+    Status written = o.env.console().WriteText(Stream::kOutput, ProblemLine(p) + "\n");
     if (!written.ok()) throw FileError(FileError::Op::kWrite, kStandardOutputName, written);
   };
-  return ExitCode(OnCheck(o.For(in, ""), ui, report, o.env), ui, o.env);
+  return ExitCode(CheckInput(o.For(in, ""), ui, report, o.env), ui, o.env.console());
 }
 
 // Each input into `dir` under its own name, each through the whole
@@ -144,33 +146,34 @@ int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string
   // each output's open failure.
   std::error_code ignored;
   std::filesystem::create_directories(dir, ignored);
-  // An iCalendar export is named after its input, with .ics for its suffix.
-  bool calendar = o.settings.output_as == Settings::Output::kCalendar;
+  // Each output is named after its input; where the kind chosen is not
+  // the one that name asks for, with the kind's own suffix.
   std::vector<std::string> outputs;
   for (const std::string& in : inputs) {
     std::filesystem::path name = std::filesystem::path(in).filename();
-    if (calendar) name.replace_extension(".ics");
+    const OutputEntry* kind = OutputFor(o.settings.output_kind, name.string());
+    if (kind != nullptr && kind != &OutputForName(name.string())) name.replace_extension(kind->suffix);
     outputs.push_back((std::filesystem::path(dir) / name).string());
   }
   std::vector<bool> clashes = Clashes(o.env, inputs, outputs);
   int worst = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    ConsoleUi ui(o.env, inputs[i] + ": ", ResultFor(o.env, outputs[i]));
+    ConsoleUi ui(o.env.console(), inputs[i] + ": ", ResultFor(o.env, outputs[i]));
     if (clashes[i]) {
       ui.ShowMessage(MakeMessage(MessageId::kSamePaths));
-      worst = std::max(worst, ExitCode(RequestResult{Outcome::kCheckFailed, {}}, ui, o.env));
+      worst = std::max(worst, ExitCode(RequestResult{Outcome::kCheckFailed, {}}, ui, o.env.console()));
       continue;
     }
-    RequestResult result = OnExecute(o.For(inputs[i], outputs[i]), ui, o.env);
-    if (result.outcome == Outcome::kInterrupted) return ExitCode(result, ui, o.env);
-    worst = std::max(worst, ExitCode(result, ui, o.env));
+    RequestResult result = RunRequest(o.For(inputs[i], outputs[i]), ui, o.env);
+    if (result.outcome == Outcome::kInterrupted) return ExitCode(result, ui, o.env.console());
+    worst = std::max(worst, ExitCode(result, ui, o.env.console()));
   }
   return worst;
 }
 
 int Main(int argc, char** argv) {
   Options o;
-  o.env.KeepStandardStreams();
+  o.env.console().KeepStandardStreams();
   o.env.CatchInterruptions();
 
   CLI::App app{"Converts schedules, anniversaries and action lists between the "
@@ -183,23 +186,19 @@ int Main(int argc, char** argv) {
   std::string run_date_text, output_dir;
   bool check = false;
   std::vector<std::string> paths;
-  app.add_option("--link", s.link_soft, "link software: office (0) or zdtran (1)")
-      ->transform(Choices({{"office", 0}, {"zdtran", 1}}, true))
-      ->option_text("office|zdtran|0|1");
-  app.add_option("--type", s.data_type, "data type: schedule (0), anniversary (1) or todo (2)")
-      ->transform(Choices({{"schedule", 0}, {"anniversary", 1}, {"todo", 2}}, true))
-      ->option_text("schedule|anniversary|todo|0|1|2");
-  app.add_option("--mode", s.mode, "direction: to-organizer (0) or to-zaurus (1)")
-      ->transform(Choices({{"to-organizer", 0}, {"to-zaurus", 1}}, true))
-      ->option_text("to-organizer|to-zaurus|0|1");
+  for (const ChoiceOption& choice : ChoiceOptions()) {
+    app.add_option_function<std::string>(
+           choice.name,
+           [&s, &choice](const std::string& value) {
+             if (!choice.set(s, value)) {
+               throw CLI::ValidationError(choice.name,
+                                          "takes " + ValuesList(choice) + ", not " + value);
+             }
+           },
+           HelpText(choice))
+        ->option_text(ValuesText(choice));
+  }
   app.add_flag("--pi3000", s.pi3000, "the Zaurus is a PI-3000: action lists get no due date");
-  app.add_option("--format", s.output_as,
-                 "write the output as csv (a conversion) or ics (an iCalendar export); "
-                 "by default ics for an OUTPUT that ends in .ics, else csv")
-      ->transform(Choices({{"csv", static_cast<int>(Settings::Output::kCsv)},
-                           {"ics", static_cast<int>(Settings::Output::kCalendar)}},
-                          false))
-      ->option_text("csv|ics");
   app.add_option("--run-date", run_date_text, "date for undated action-list items (default: today)")
       ->option_text("YYYY-MM-DD")
       ->check([](const std::string& v) {
@@ -216,9 +215,9 @@ int Main(int argc, char** argv) {
   app.add_option("INPUT OUTPUT", paths, "file to convert, and file to write (created or emptied)")
       ->option_text(" ");
 
-  std::vector<std::string> args = o.env.Arguments(argc, argv);
+  std::vector<std::string> args = o.env.console().Arguments(argc, argv);
   if (args.size() <= 1) {
-    std::fprintf(stderr, "%s", kUsage);
+    std::fprintf(stderr, "%s", UsageText().c_str());
     return ExitCode(Outcome::kUsageError);
   }
   // An argument that begins with / is a path, also on Windows.
@@ -262,11 +261,11 @@ int main(int argc, char** argv) {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {
     Message m = MakeMessage(MessageId::kNoMemory);
-    DefaultEnv().WriteText(Stream::kError, m.title + ": " + m.text + "\n");
+    DefaultConsole().WriteText(Stream::kError, m.title + ": " + m.text + "\n");
     return ExitCode(m.outcome);
   } catch (const std::exception& e) {
     Message m = MakeMessage(MessageId::kUnexpected, MessageValues::Path({}, e.what()));
-    DefaultEnv().WriteText(Stream::kError, m.title + ": " + m.text + "\n");
+    DefaultConsole().WriteText(Stream::kError, m.title + ": " + m.text + "\n");
     return ExitCode(m.outcome);
   }
 }

@@ -3,12 +3,15 @@
 #include "convert/marks.h"
 
 namespace miravel {
+namespace anniversary_lines {
 namespace {
 
 // A Zaurus record's month and day sit at fixed places of its line,
 // wherever field 2 begins.
 constexpr std::size_t kMonthByte = 7;
 constexpr std::size_t kDayByte = 10;
+
+}  // namespace
 
 // Organizer 97 keeps an anniversary in the year 1900.
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
@@ -39,11 +42,5 @@ void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) 
   out.Append(r.field(kText));
 }
 
-}  // namespace
-
-const Converter AnniversaryZaurusToOrganizer{"AnniversaryZaurusToOrganizer", &kZaurusAnniversaryFormat,
-                                             &kOrganizerAnniversaryFormat, ZaurusToOrganizer};
-const Converter AnniversaryOrganizerToZaurus{"AnniversaryOrganizerToZaurus", &kOrganizerAnniversaryFormat,
-                                             &kZaurusAnniversaryFormat, OrganizerToZaurus};
-
+}  // namespace anniversary_lines
 }  // namespace miravel

@@ -7,8 +7,17 @@
 
 namespace miravel {
 
-extern const Converter AnniversaryZaurusToOrganizer;
-extern const Converter AnniversaryOrganizerToZaurus;
+namespace anniversary_lines {
+void ZaurusToOrganizer(const Record& r, const RecordContext& context, LineBuilder& out);
+void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilder& out);
+}  // namespace anniversary_lines
+
+inline constexpr Converter AnniversaryZaurusToOrganizer{
+    "AnniversaryZaurusToOrganizer", &kZaurusAnniversaryFormat, &kOrganizerAnniversaryFormat,
+    anniversary_lines::ZaurusToOrganizer};
+inline constexpr Converter AnniversaryOrganizerToZaurus{
+    "AnniversaryOrganizerToZaurus", &kOrganizerAnniversaryFormat, &kZaurusAnniversaryFormat,
+    anniversary_lines::OrganizerToZaurus};
 
 }  // namespace miravel
 

@@ -2,39 +2,39 @@
 
 #include <cstring>
 
-#include "convert/file.h"
 #include "convert/frame.h"
-#include "convert/line_reader.h"
+#include "convert/io/file.h"
+#include "convert/io/line_reader.h"
 
 namespace miravel {
 namespace {
 
-// Record::Split holds the fields of the widest record there is.
-static_assert(kOrganizerToDoFormat.record_commas < Record::kMaxFields);
-
-// Writes each record as one line of the output format.
+// Writes each record as one line of the output format; with no output,
+// the comma count alone tells a sound record.
 class LineWriter {
  public:
   LineWriter(const Converter& converter, const ConvertOptions& options)
       : converter_(converter), options_(options) {}
 
-  void Begin(OutputFile& output) {
+  void Begin(OutputFile* output) {
+    if (output == nullptr) return;
     for (std::size_t i = 0; i < converter_.output->header_count; ++i) {
-      output.WriteLine(converter_.output->header[i]);
+      output->WriteLine(converter_.output->header[i]);
     }
     context_.pi3000 = options_.pi3000;
     if (converter_.takes_run_date) context_.run_date = FromCalendar(options_.run_date());
   }
 
-  bool Take(const Record& record, OutputFile& output) {
+  bool Take(const Record& record, OutputFile* output) {
+    if (output == nullptr) return true;
     std::size_t room = record.line().size() + LineBuilder::kMaxGrowth;
-    LineBuilder out(output.ReserveLine(room), room);
+    LineBuilder out(output->ReserveLine(room), room);
     converter_.build(record, context_, out);
-    output.CommitLine(out.size());
+    output->CommitLine(out.size());
     return true;
   }
 
-  void End(OutputFile&) {}
+  void End(OutputFile*) {}
 
  private:
   const Converter& converter_;
@@ -62,45 +62,19 @@ bool HeaderMatches(std::string_view line, std::string_view header) {
          std::memcmp(line.data(), header.data(), compared) == 0;
 }
 
+ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile* output,
+                      const ConvertOptions& options, std::int64_t& record_count) {
+  LineWriter writer(converter, options);
+  return RunFrame(*converter.input, input, output, options, record_count, writer);
+}
+
 ConvertResult Convert(const Converter& converter, Env& env, const std::string& input_path,
                       const std::string& output_path, const ConvertOptions& options,
                       std::int64_t& record_count) {
   // Opened in this order so that the output closes first on any way out.
   InputFile input(env, input_path);
   OutputFile output(env, output_path);
-  return Convert(converter, input, output, options, record_count);
-}
-
-ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile& output,
-                      const ConvertOptions& options, std::int64_t& record_count) {
-  LineWriter writer(converter, options);
-  return RunFrame(*converter.input, input, output, options.interruption, record_count, writer);
-}
-
-CheckSummary CheckRecords(const Converter& converter, InputFile& input,
-                          const std::function<void(const Problem&)>& report,
-                          const std::atomic<int>* interruption) {
-  LineReader reader(input);
-  CheckSummary summary;
-  if (!ReadHeaders(reader, *converter.input)) {
-    input.Close();
-    summary.result = ConvertResult::kHeaderMismatch;
-    return summary;
-  }
-  const int commas = converter.input->record_commas;
-  Record record;
-  Line line;
-  while (reader.Next(&line)) {
-    StopIfInterrupted(interruption);
-    ++summary.records;
-    if (!line.too_long && record.Split(line.text, commas)) continue;
-    ++summary.malformed;
-    summary.result = ConvertResult::kMalformedRecord;
-    report({reader.line_number(), summary.records, commas,
-            line.too_long ? -1 : CommaCount(line.text), line.text});
-  }
-  input.Close();
-  return summary;
+  return Convert(converter, input, &output, options, record_count);
 }
 
 }  // namespace miravel

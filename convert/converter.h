@@ -1,9 +1,9 @@
-// The frame that all eight converters share, and what sets them apart.
+// What sets each converter apart, and the conversion it runs in the frame.
 //
 // A converter is its input and output formats and one function that builds
-// an output line from one record; the frame does the rest: it opens both
-// files, tests the input's header line(s), writes the output's, checks each
-// record's comma count, counts the records and returns the result code.
+// an output line from one record; the frame does the rest: it tests the
+// input's header line(s), writes the output's, checks each record's comma
+// count, counts the records and returns the result code.
 #ifndef MIRAVEL_CONVERT_CONVERTER_H_
 #define MIRAVEL_CONVERT_CONVERTER_H_
 
@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "convert/fields.h"
-#include "convert/file.h"
 #include "convert/formats.h"
+#include "convert/io/file.h"
 #include "convert/line_builder.h"
 #include "convert/stamp.h"
 
@@ -44,34 +44,10 @@ struct Converter {
   bool takes_run_date = false;
 };
 
-// Thrown out of a conversion that an interruption stopped.
+// Thrown out of a conversion that an interruption stopped between records.
 struct Interrupted {
   int signal_number;
 };
-
-struct ConvertOptions {
-  bool pi3000 = false;
-  // The local calendar date, asked for only by converters that use it.
-  std::function<CalendarDate()> run_date;
-  // Set by an interruption: the conversion stops at the next record.
-  const std::atomic<int>* interruption = nullptr;
-};
-
-// The first n − 1 bytes of a line as read, n its length with the line end,
-// equal the same bytes of the header line with its line end.
-bool HeaderMatches(std::string_view line, std::string_view header);
-
-// Runs `converter` from the file at `input_path` into the file at
-// `output_path`, both opened through `env`. `record_count` is set to 0
-// once the header has passed and counts every record written. A failure of
-// the file layer is thrown as a FileError; the output is closed before the
-// input on every way out.
-ConvertResult Convert(const Converter& converter, Env& env, const std::string& input_path,
-                      const std::string& output_path, const ConvertOptions& options,
-                      std::int64_t& record_count);
-// The same on files already open; both are closed, the output first.
-ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile& output,
-                      const ConvertOptions& options, std::int64_t& record_count);
 
 // A malformed record, as a check of the input finds it.
 struct Problem {
@@ -82,19 +58,32 @@ struct Problem {
   std::string_view text; // the line as read
 };
 
-struct CheckSummary {
-  // kConverted, kHeaderMismatch, or kMalformedRecord when any record is.
-  ConvertResult result = ConvertResult::kConverted;
-  std::int64_t records = 0;
-  std::int64_t malformed = 0;
+struct ConvertOptions {
+  bool pi3000 = false;
+  // The local calendar date, asked for only by writers that use it.
+  std::function<CalendarDate()> run_date;
+  // Set by an interruption: the conversion stops at the next record.
+  const std::atomic<int>* interruption = nullptr;
+  // With a report, a malformed record is told to it and the run goes on
+  // to the next (a check of the input); without, the run stops there.
+  std::function<void(const Problem&)> report = nullptr;
 };
 
-// Reads the input through the same header test and record test as Convert,
-// writes nothing, and reports every malformed record instead of stopping
-// at the first. Closes the input. An interruption is thrown as Interrupted.
-CheckSummary CheckRecords(const Converter& converter, InputFile& input,
-                          const std::function<void(const Problem&)>& report,
-                          const std::atomic<int>* interruption = nullptr);
+// The first n − 1 bytes of a line as read, n its length with the line end,
+// equal the same bytes of the header line with its line end.
+bool HeaderMatches(std::string_view line, std::string_view header);
+
+// Runs `converter` on `input` into `output`, both closed on every way out,
+// the output first. `record_count` is set to 0 once the header has passed
+// and counts every record written (with a report: every record read). With
+// no output, nothing is written: the records are only tested. A failure of
+// the file layer is thrown as a FileError, an interruption as Interrupted.
+ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile* output,
+                      const ConvertOptions& options, std::int64_t& record_count);
+// The same on the files at two paths, opened through `env`.
+ConvertResult Convert(const Converter& converter, Env& env, const std::string& input_path,
+                      const std::string& output_path, const ConvertOptions& options,
+                      std::int64_t& record_count);
 
 }  // namespace miravel
 

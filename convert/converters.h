@@ -1,21 +1,20 @@
-// Every converter there is, in one list, with the link format, data type
-// and direction it serves: the dispatch table, the tests, the benchmarks
-// and the fuzzers all take theirs from here.
+// Every converter there is, in one table, with the link software, data
+// type and direction it serves, and the combinations that the request's
+// checks refuse. The dispatch, the fronts, the tests, the benchmarks and
+// the fuzzers all take theirs from here: a new converter is its source
+// file and one row.
 #ifndef MIRAVEL_CONVERT_CONVERTERS_H_
 #define MIRAVEL_CONVERT_CONVERTERS_H_
 
 #include <array>
 
 #include "convert/anniversary.h"
+#include "convert/choices.h"
 #include "convert/converter.h"
 #include "convert/schedule.h"
 #include "convert/todo.h"
 
 namespace miravel {
-
-enum class LinkFormat { kOffice = 0, kZdtran = 1 };
-enum class DataType { kSchedule = 0, kAnniversary = 1, kActionList = 2 };
-enum class Direction { kToOrganizer = 0, kToZaurus = 1 };
 
 struct ConverterEntry {
   LinkFormat link;
@@ -24,11 +23,18 @@ struct ConverterEntry {
   const Converter* converter;
 };
 
+// A link software that keeps no data of a type: refused before any file
+// is opened. A combination in neither table is not supported.
+struct Refusal {
+  LinkFormat link;
+  DataType data_type;
+};
+
 namespace converters_internal {
 using enum LinkFormat;
 using enum DataType;
 using enum Direction;
-inline constexpr std::array<ConverterEntry, 8> kList = {{
+inline constexpr auto kList = std::to_array<ConverterEntry>({
     {kOffice, kSchedule, kToOrganizer, &ScheduleZaurusToOrganizer},
     {kOffice, kSchedule, kToZaurus, &ScheduleOrganizerToZaurus},
     {kZdtran, kSchedule, kToOrganizer, &ScheduleZdtranToOrganizer},
@@ -37,10 +43,45 @@ inline constexpr std::array<ConverterEntry, 8> kList = {{
     {kOffice, kAnniversary, kToZaurus, &AnniversaryOrganizerToZaurus},
     {kOffice, kActionList, kToOrganizer, &ToDoZaurusToOrganizer},
     {kOffice, kActionList, kToZaurus, &ToDoOrganizerToZaurus},
-}};
+});
+inline constexpr auto kRefusals = std::to_array<Refusal>({
+    {kZdtran, kAnniversary},
+});
+
+// Every row is whole: a converter with both formats, each able to read
+// its records as items, and records that Record::Split can hold.
+constexpr bool Whole(const ConverterEntry& e) {
+  const Converter* c = e.converter;
+  return c != nullptr && c->input != nullptr && c->output != nullptr && c->build != nullptr &&
+         c->input->read_item != nullptr && c->input->record_commas < Record::kMaxFields &&
+         c->output->record_commas < Record::kMaxFields;
+}
+constexpr bool AllWhole() {
+  for (const ConverterEntry& e : kList) {
+    if (!Whole(e)) return false;
+  }
+  return true;
+}
+static_assert(AllWhole(), "a converter row without its formats or line builder");
 }  // namespace converters_internal
 
-inline constexpr const std::array<ConverterEntry, 8>& kConverters = converters_internal::kList;
+inline constexpr const auto& kConverters = converters_internal::kList;
+inline constexpr const auto& kRefusals = converters_internal::kRefusals;
+
+// The row that serves the combination, or null.
+constexpr const ConverterEntry* FindConverter(LinkFormat link, Direction direction, DataType type) {
+  for (const ConverterEntry& e : kConverters) {
+    if (e.link == link && e.direction == direction && e.data_type == type) return &e;
+  }
+  return nullptr;
+}
+
+constexpr bool Refused(LinkFormat link, DataType type) {
+  for (const Refusal& r : kRefusals) {
+    if (r.link == link && r.data_type == type) return true;
+  }
+  return false;
+}
 
 }  // namespace miravel
 

@@ -1,5 +1,6 @@
-// The eight CSV file formats as the frame sees them: their header lines and
-// how many commas each record line of them holds.
+// The seven CSV file formats as the frame sees them: their header lines,
+// how many commas each record line of them holds, and how their records
+// are read as items.
 #ifndef MIRAVEL_CONVERT_FORMATS_H_
 #define MIRAVEL_CONVERT_FORMATS_H_
 
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "convert/item.h"
 #include "convert/sjis_literal.h"
 
 namespace miravel {
@@ -20,6 +22,7 @@ struct Format {
   std::size_t header_count;
   // A record has exactly as many commas as the (first) header line.
   int record_commas;
+  ReadItem read_item;
 };
 
 namespace headers {
@@ -44,23 +47,26 @@ constexpr int CommaCount(std::string_view s) {
   return static_cast<int>(std::count(s.begin(), s.end(), ','));
 }
 
-constexpr Format MakeFormat(std::string_view key, std::string_view header,
+constexpr Format MakeFormat(std::string_view key, ReadItem read_item, std::string_view header,
                             std::string_view second_header = {}) {
-  return {key, {header, second_header}, second_header.empty() ? 1u : 2u, CommaCount(header)};
+  return {key, {header, second_header}, second_header.empty() ? 1u : 2u, CommaCount(header),
+          read_item};
 }
 
-using namespace headers;
-inline constexpr Format kZaurusScheduleFormat = MakeFormat("zaurus-schedule", kZaurusSchedule);
+inline constexpr Format kZaurusScheduleFormat =
+    MakeFormat("zaurus-schedule", ReadZaurusScheduleItem, headers::kZaurusSchedule);
 inline constexpr Format kOrganizerScheduleFormat =
-    MakeFormat("organizer-schedule", kOrganizerSchedule);
-inline constexpr Format kZdtranScheduleFormat =
-    MakeFormat("zdtran-schedule", kZdtranFirst, kZdtranSecond);
+    MakeFormat("organizer-schedule", ReadOrganizerScheduleItem, headers::kOrganizerSchedule);
+inline constexpr Format kZdtranScheduleFormat = MakeFormat(
+    "zdtran-schedule", ReadZdtranScheduleItem, headers::kZdtranFirst, headers::kZdtranSecond);
 inline constexpr Format kZaurusAnniversaryFormat =
-    MakeFormat("zaurus-anniversary", kZaurusAnniversary);
-inline constexpr Format kOrganizerAnniversaryFormat =
-    MakeFormat("organizer-anniversary", kOrganizerAnniversary);
-inline constexpr Format kZaurusActionListFormat = MakeFormat("zaurus-todo", kZaurusActionList);
-inline constexpr Format kOrganizerToDoFormat = MakeFormat("organizer-todo", kOrganizerToDo);
+    MakeFormat("zaurus-anniversary", ReadZaurusAnniversaryItem, headers::kZaurusAnniversary);
+inline constexpr Format kOrganizerAnniversaryFormat = MakeFormat(
+    "organizer-anniversary", ReadOrganizerAnniversaryItem, headers::kOrganizerAnniversary);
+inline constexpr Format kZaurusActionListFormat =
+    MakeFormat("zaurus-todo", ReadZaurusActionListItem, headers::kZaurusActionList);
+inline constexpr Format kOrganizerToDoFormat =
+    MakeFormat("organizer-todo", ReadOrganizerToDoItem, headers::kOrganizerToDo);
 
 // Where a record's secret mark is read: the byte after the opening quote
 // of a Zaurus record's first field, the same byte of a ZDTRAN record's

@@ -1,7 +1,7 @@
-// The frame every conversion of a file runs in, whatever it writes: open
-// files in, the input's header line(s) tested, then one record at a time
-// checked for its comma count and handed on, the records counted, and both
-// files closed, the output first, on the way out.
+// The frame every conversion of a file runs in, whatever it writes: the
+// input's header line(s) tested, then one record at a time checked for its
+// comma count and handed on, the records counted, and both files closed,
+// the output first, on the way out.
 #ifndef MIRAVEL_CONVERT_FRAME_H_
 #define MIRAVEL_CONVERT_FRAME_H_
 
@@ -10,9 +10,9 @@
 
 #include "convert/converter.h"
 #include "convert/fields.h"
-#include "convert/file.h"
 #include "convert/formats.h"
-#include "convert/line_reader.h"
+#include "convert/io/file.h"
+#include "convert/io/line_reader.h"
 
 namespace miravel {
 
@@ -28,18 +28,20 @@ inline void StopIfInterrupted(const std::atomic<int>* interruption) {
   }
 }
 
-// Runs the frame over `input` into `output`. `writer` is told what to
-// write: Begin(output) once the header has passed, Take(record, output)
-// for each record with the right comma count (false when the record is
-// malformed all the same), and End(output) after the last record taken
-// or before a malformed one's result. `record_count` is set to 0 once the
-// header has passed and counts every record taken.
+// Runs the frame over `input` into `output` (none: a test of the input
+// that writes nothing). `writer` is told what to write: Begin(output) once
+// the header has passed, Take(record, output) for each record with the
+// right comma count (false when the record is malformed all the same), and
+// End(output) after the last record taken, or before a malformed one's
+// result when the run stops there. `record_count` is set to 0 once the
+// header has passed and counts every record taken, and with a report
+// every malformed one too.
 template <class Writer>
-ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile& output,
-                       const std::atomic<int>* interruption, std::int64_t& record_count,
+ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* output,
+                       const ConvertOptions& options, std::int64_t& record_count,
                        Writer& writer) {
   auto finish = [&](ConvertResult result) {
-    output.Close();
+    if (output != nullptr) output->Close();
     input.Close();
     return result;
   };
@@ -48,18 +50,26 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile& outpu
   record_count = 0;
   writer.Begin(output);
   const int commas = format.record_commas;
+  bool malformed = false;
   Record record;
   Line line;
   while (reader.Next(&line)) {
-    StopIfInterrupted(interruption);
-    if (line.too_long || !record.Split(line.text, commas) || !writer.Take(record, output)) {
+    StopIfInterrupted(options.interruption);
+    if (!line.too_long && record.Split(line.text, commas) && writer.Take(record, output)) {
+      ++record_count;
+      continue;
+    }
+    if (!options.report) {
       writer.End(output);
       return finish(ConvertResult::kMalformedRecord);
     }
+    malformed = true;
     ++record_count;
+    options.report({reader.line_number(), record_count, commas,
+                    line.too_long ? -1 : CommaCount(line.text), line.text});
   }
   writer.End(output);
-  return finish(ConvertResult::kConverted);
+  return finish(malformed ? ConvertResult::kMalformedRecord : ConvertResult::kConverted);
 }
 
 }  // namespace miravel

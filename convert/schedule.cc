@@ -3,6 +3,7 @@
 #include "convert/marks.h"
 
 namespace miravel {
+namespace schedule_lines {
 namespace {
 
 // Fields not carried over to Organizer 97: cost code, customer code, 保留.
@@ -19,6 +20,8 @@ void AppendOrganizerEntry(LineBuilder& out, bool secret, const Stamp& start,
   out.Append(text);
   out.Append(kOrganizerTail);
 }
+
+}  // namespace
 
 // Start and end lie on the entry's one date.
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
@@ -66,15 +69,5 @@ void OrganizerToZdtran(const Record& r, const RecordContext&, LineBuilder& out) 
   }
 }
 
-}  // namespace
-
-const Converter ScheduleZaurusToOrganizer{"ScheduleZaurusToOrganizer", &kZaurusScheduleFormat,
-                                          &kOrganizerScheduleFormat, ZaurusToOrganizer};
-const Converter ScheduleOrganizerToZaurus{"ScheduleOrganizerToZaurus", &kOrganizerScheduleFormat,
-                                          &kZaurusScheduleFormat, OrganizerToZaurus};
-const Converter ScheduleZdtranToOrganizer{"ScheduleZdtranToOrganizer", &kZdtranScheduleFormat,
-                                          &kOrganizerScheduleFormat, ZdtranToOrganizer};
-const Converter ScheduleOrganizerToZdtran{"ScheduleOrganizerToZdtran", &kOrganizerScheduleFormat,
-                                          &kZdtranScheduleFormat, OrganizerToZdtran};
-
+}  // namespace schedule_lines
 }  // namespace miravel

@@ -7,10 +7,25 @@
 
 namespace miravel {
 
-extern const Converter ScheduleZaurusToOrganizer;
-extern const Converter ScheduleOrganizerToZaurus;
-extern const Converter ScheduleZdtranToOrganizer;
-extern const Converter ScheduleOrganizerToZdtran;
+namespace schedule_lines {
+void ZaurusToOrganizer(const Record& r, const RecordContext& context, LineBuilder& out);
+void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilder& out);
+void ZdtranToOrganizer(const Record& r, const RecordContext& context, LineBuilder& out);
+void OrganizerToZdtran(const Record& r, const RecordContext& context, LineBuilder& out);
+}  // namespace schedule_lines
+
+inline constexpr Converter ScheduleZaurusToOrganizer{
+    "ScheduleZaurusToOrganizer", &kZaurusScheduleFormat, &kOrganizerScheduleFormat,
+    schedule_lines::ZaurusToOrganizer};
+inline constexpr Converter ScheduleOrganizerToZaurus{
+    "ScheduleOrganizerToZaurus", &kOrganizerScheduleFormat, &kZaurusScheduleFormat,
+    schedule_lines::OrganizerToZaurus};
+inline constexpr Converter ScheduleZdtranToOrganizer{
+    "ScheduleZdtranToOrganizer", &kZdtranScheduleFormat, &kOrganizerScheduleFormat,
+    schedule_lines::ZdtranToOrganizer};
+inline constexpr Converter ScheduleOrganizerToZdtran{
+    "ScheduleOrganizerToZdtran", &kOrganizerScheduleFormat, &kZdtranScheduleFormat,
+    schedule_lines::OrganizerToZdtran};
 
 }  // namespace miravel
 

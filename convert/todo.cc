@@ -3,6 +3,7 @@
 #include "convert/marks.h"
 
 namespace miravel {
+namespace todo_lines {
 namespace {
 
 void AppendStampOrNoDate(LineBuilder& out, std::string_view date) {
@@ -12,6 +13,8 @@ void AppendStampOrNoDate(LineBuilder& out, std::string_view date) {
     out.Append(kOrganizerNoDate);
   }
 }
+
+}  // namespace
 
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace zaurus_todo;
@@ -48,11 +51,5 @@ void OrganizerToZaurus(const Record& r, const RecordContext& context,
                                                           : context.run_date);
 }
 
-}  // namespace
-
-const Converter ToDoZaurusToOrganizer{"ToDoZaurusToOrganizer", &kZaurusActionListFormat,
-                                      &kOrganizerToDoFormat, ZaurusToOrganizer};
-const Converter ToDoOrganizerToZaurus{"ToDoOrganizerToZaurus", &kOrganizerToDoFormat,
-                                      &kZaurusActionListFormat, OrganizerToZaurus, true};
-
+}  // namespace todo_lines
 }  // namespace miravel

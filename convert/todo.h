@@ -7,9 +7,18 @@
 
 namespace miravel {
 
-extern const Converter ToDoZaurusToOrganizer;
+namespace todo_lines {
+void ZaurusToOrganizer(const Record& r, const RecordContext& context, LineBuilder& out);
+void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilder& out);
+}  // namespace todo_lines
+
+inline constexpr Converter ToDoZaurusToOrganizer{"ToDoZaurusToOrganizer", &kZaurusActionListFormat,
+                                                 &kOrganizerToDoFormat,
+                                                 todo_lines::ZaurusToOrganizer};
 // Reads the PI-3000 flag and the run date of its options.
-extern const Converter ToDoOrganizerToZaurus;
+inline constexpr Converter ToDoOrganizerToZaurus{"ToDoOrganizerToZaurus", &kOrganizerToDoFormat,
+                                                 &kZaurusActionListFormat,
+                                                 todo_lines::OrganizerToZaurus, true};
 
 }  // namespace miravel
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "convert/converters.h"
-#include "convert/line_reader.h"
+#include "convert/io/line_reader.h"
 #include "fuzz/fuzz_util.h"
 #include "fuzz/model.h"
 
@@ -20,6 +20,8 @@ using namespace miravel;
 
 constexpr CalendarDate kRunDate{1997, 3, 9};
 constexpr std::int64_t kUntouched = -7;
+// What the output held before each run.
+const std::string kBefore = "an older output\r\n";
 
 std::string Headers(const Format& format) {
   std::string out;
@@ -37,6 +39,7 @@ struct Converted {
 Converted Run(const Converter& converter, std::string_view input, bool pi3000) {
   std::string in = fuzz::ScratchDir() + "/in", out = fuzz::ScratchDir() + "/out";
   fuzz::WriteFile(in, input);
+  fuzz::WriteFile(out, kBefore);
   Converted c{ConvertResult::kConverted, kUntouched, {}, 0};
   ConvertOptions options{pi3000, [&] {
                            ++c.asked;
@@ -50,7 +53,7 @@ Converted Run(const Converter& converter, std::string_view input, bool pi3000) {
 
 void Arbitrary(const Converter& converter, std::string_view bytes, bool pi3000) {
   Converted c = Run(converter, bytes, pi3000);
-  fuzz::CheckOutput(converter, c.result, c.records, c.output);
+  fuzz::CheckOutput(converter, c.result, c.records, c.output, kBefore);
   FUZZ_CHECK(c.asked <= (converter.takes_run_date ? 1 : 0));
   if (c.result == ConvertResult::kHeaderMismatch) FUZZ_CHECK(c.records == kUntouched);
   // Every line after the header(s) is a record, converted or stopped at.

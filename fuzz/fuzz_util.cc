@@ -55,11 +55,11 @@ std::vector<ModelLine> ModelLines(std::string_view bytes, std::size_t max_line) 
 }
 
 void CheckOutput(const Converter& converter, ConvertResult result, std::int64_t records,
-                 const std::string& output) {
+                 const std::string& output, const std::string& before) {
   FUZZ_CHECK(result == ConvertResult::kConverted || result == ConvertResult::kHeaderMismatch ||
              result == ConvertResult::kMalformedRecord);
   if (result == ConvertResult::kHeaderMismatch) {
-    FUZZ_CHECK(output.empty());
+    FUZZ_CHECK(output == before);  // nothing to write, nothing lost
     return;
   }
   std::size_t at = 0;

@@ -58,10 +58,10 @@ struct ModelLine {
 // keeps only its first `max_line` bytes.
 std::vector<ModelLine> ModelLines(std::string_view bytes, std::size_t max_line);
 
-// The output after a result: empty after -1; otherwise the output header
+// The output after a result: as it was before after -1; otherwise the output header
 // line(s) and `records` more lines, every one ending with CR LF.
 void CheckOutput(const Converter& converter, ConvertResult result, std::int64_t records,
-                 const std::string& output);
+                 const std::string& output, const std::string& before);
 
 }  // namespace miravel::fuzz
 

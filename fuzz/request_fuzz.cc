@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_util.h"
-#include "request/dispatch.h"
+#include "convert/converters.h"
 #include "request/request.h"
 #include "tests/test_env.h"
 
@@ -20,10 +20,17 @@ using namespace miravel;
 
 enum class Name { kIn, kEmpty, kMissing, kFolder, kOut, kInAgain, kNoFolder, kBlank };
 
+// The choices as the places of the dialog's entries, -1 for none; a place
+// past a list's end is no entry.
 struct Case {
+  int link, type, mode;
   Settings settings;
   Name in, out;
 };
+
+bool IsEntry(int place, std::size_t entries) {
+  return place >= 0 && static_cast<std::size_t>(place) < entries;
+}
 
 // What the checks and the test opens should say, or nothing when the
 // request should go on to the converter.
@@ -33,10 +40,10 @@ std::optional<MessageValues> Expected(const Case& c, MessageId* id) {
     *id = found;
     return std::optional<MessageValues>(values);
   };
-  if (s.link_soft < 0) return stop(MessageId::kNoLinkSoft);
-  if (s.data_type < 0) return stop(MessageId::kNoDataType);
-  if (s.data_type == 1 && s.link_soft == 1) return stop(MessageId::kZdtranAnniversary);
-  if (s.mode < 0) return stop(MessageId::kNoMode);
+  if (!IsEntry(c.link, 2)) return stop(MessageId::kNoLinkSoft);
+  if (!IsEntry(c.type, 3)) return stop(MessageId::kNoDataType);
+  if (c.type == 1 && c.link == 1) return stop(MessageId::kZdtranAnniversary);
+  if (!IsEntry(c.mode, 2)) return stop(MessageId::kNoMode);
   if (c.in == Name::kEmpty) return stop(MessageId::kNoInputPath);
   if (c.out == Name::kEmpty) return stop(MessageId::kNoOutputPath);
   bool in_is_in = c.in == Name::kIn || c.in == Name::kInAgain;
@@ -48,7 +55,7 @@ std::optional<MessageValues> Expected(const Case& c, MessageId* id) {
   if (c.out == Name::kFolder || c.out == Name::kNoFolder) {
     return stop(MessageId::kOutputOpenFailed, MessageValues::Path(s.output_path));
   }
-  if (FindConverter(s.link_soft, s.mode, s.data_type) == nullptr) return stop(MessageId::kNotSupported);
+  if (c.link == 1 && c.type == 2) return stop(MessageId::kNotSupported);
   return std::nullopt;
 }
 
@@ -74,8 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               Name::kInAgain};
   constexpr Name kOutputs[] = {Name::kOut, Name::kEmpty, Name::kIn, Name::kFolder, Name::kNoFolder,
                                Name::kBlank};
-  Case c{{data[0] % 4 - 1, data[1] % 5 - 1, data[2] % 4 - 1, {}, {}, (data[4] & 1) != 0},
+  Case c{data[0] % 4 - 1, data[1] % 5 - 1, data[2] % 4 - 1, {},
          kInputs[data[3] % 6], kOutputs[(data[3] / 6) % 6]};
+  c.settings.link = ChoiceAt<LinkFormat>(c.link);
+  c.settings.data_type = ChoiceAt<DataType>(c.type);
+  c.settings.direction = ChoiceAt<Direction>(c.mode);
+  c.settings.pi3000 = (data[4] & 1) != 0;
   c.settings.input_path = names[static_cast<int>(c.in)];
   c.settings.output_path = names[static_cast<int>(c.out)];
   const std::string& output = c.settings.output_path;
@@ -83,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::TestEnv env;
   env.FixDate({1997, 3, 9});
   testing::RecordingUi ui;
-  RequestResult result = OnExecute(c.settings, ui, env);
+  RequestResult result = RunRequest(c.settings, ui, env);
 
   FUZZ_CHECK(ui.shown.size() == 1);
   const Message& m = ui.shown[0];
@@ -91,9 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<MessageValues> values = Expected(c, &id);
   if (!values) {
     // The converter on its own says what the request should.
-    const Converter& converter = *FindConverter(c.settings.link_soft, c.settings.mode, c.settings.data_type);
+    const Converter& converter =
+        *FindConverter(*c.settings.link, *c.settings.direction, *c.settings.data_type)->converter;
     std::int64_t records = -1;
     ConvertOptions options{c.settings.pi3000, [] { return CalendarDate{1997, 3, 9}; }};
+    ::unlink((dir + "/direct.csv").c_str());
     ConvertResult direct = Convert(converter, DefaultEnv(), names[0], dir + "/direct.csv", options, records);
     id = direct == ConvertResult::kConverted     ? MessageId::kConverted
          : direct == ConvertResult::kHeaderMismatch ? MessageId::kHeaderMismatch

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "ical/item.h"
-#include "platform/env.h"
+#include "convert/item.h"
 
 namespace miravel::ical {
+
+using miravel::Date;
+using miravel::DateTime;
+using miravel::Item;
 
 // BEGIN:VCALENDAR and the calendar's properties, each line ending in CR LF.
 std::string CalendarHead();

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
+#include "convert/cp932.h"
 #include "convert/frame.h"
+#include "convert/item.h"
 #include "ical/calendar.h"
-#include "ical/item.h"
 
 namespace miravel {
 namespace {
@@ -27,35 +28,43 @@ std::string Uid(std::string_view line, std::int64_t number) {
 
 class CalendarWriter {
  public:
-  CalendarWriter(const Format& format, const ExportOptions& options)
+  CalendarWriter(const Format& format, const ConvertOptions& options)
       : format_(format), options_(options) {}
 
-  void Begin(OutputFile& output) { output.Write(ical::CalendarHead()); }
+  void Begin(OutputFile* output) {
+    if (output == nullptr) return;
+    CalendarDate d = options_.run_date();
+    stamped_ = {d.year, d.month, d.day};
+    output->Write(ical::CalendarHead());
+  }
 
-  bool Take(const Record& record, OutputFile& output) {
-    std::optional<ical::Item> item = ical::ReadItem(format_, record);
+  bool Take(const Record& record, OutputFile* output) {
+    std::optional<Item> item = format_.read_item(record);
     if (!item) return false;
+    if (output == nullptr) return true;
     ical::ComponentInfo info{Uid(WithoutLineEnd(record.line()), ++number_),
-                             options_.env->DecodeCp932(ical::Unquoted(item->text)),
-                             {options_.run_date.year, options_.run_date.month, options_.run_date.day}};
-    output.Write(ical::Component(*item, info));
+                             DecodeCp932(Unquoted(item->text)), stamped_};
+    output->Write(ical::Component(*item, info));
     return true;
   }
 
-  void End(OutputFile& output) { output.Write(ical::CalendarTail()); }
+  void End(OutputFile* output) {
+    if (output != nullptr) output->Write(ical::CalendarTail());
+  }
 
  private:
   const Format& format_;
-  const ExportOptions& options_;
+  const ConvertOptions& options_;
+  Date stamped_{};
   std::int64_t number_ = 0;
 };
 
 }  // namespace
 
-ConvertResult ExportCalendar(const Format& format, InputFile& input, OutputFile& output,
-                             const ExportOptions& options, std::int64_t& record_count) {
-  CalendarWriter writer(format, options);
-  return RunFrame(format, input, output, options.interruption, record_count, writer);
+ConvertResult ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
+                             const ConvertOptions& options, std::int64_t& record_count) {
+  CalendarWriter writer(*converter.input, options);
+  return RunFrame(*converter.input, input, output, options, record_count, writer);
 }
 
 bool CalendarExportBuilt() { return true; }

@@ -6,30 +6,19 @@
 #ifndef MIRAVEL_ICAL_EXPORT_H_
 #define MIRAVEL_ICAL_EXPORT_H_
 
-#include <atomic>
 #include <cstdint>
 
 #include "convert/converter.h"
-#include "platform/env.h"
 
 namespace miravel {
 
-struct ExportOptions {
-  // DTSTAMP of every component, at 00:00:00 UTC.
-  CalendarDate run_date;
-  // Decodes the texts from Shift-JIS.
-  Env* env = nullptr;
-  const std::atomic<int>* interruption = nullptr;
-};
-
-ConvertResult ExportCalendar(const Format& format, InputFile& input, OutputFile& output,
-                             const ExportOptions& options, std::int64_t& record_count);
-
-// Whether a name is that of an iCalendar file: it ends in .ics, in any case.
-bool IsCalendarName(std::string_view name);
+// Reads `converter`'s input format. DTSTAMP is options.run_date(), at
+// 00:00:00 UTC. With no output, the records are only tested.
+ConvertResult ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
+                             const ConvertOptions& options, std::int64_t& record_count);
 
 // Whether this build exports iCalendar files: it needs libical, which a
-// build may go without (Debian has none for Windows).
+// build may go without.
 bool CalendarExportBuilt();
 
 }  // namespace miravel

@@ -8,7 +8,7 @@ namespace miravel {
 
 bool CalendarExportBuilt() { return false; }
 
-ConvertResult ExportCalendar(const Format&, InputFile&, OutputFile&, const ExportOptions&,
+ConvertResult ExportCalendar(const Converter&, InputFile&, OutputFile*, const ConvertOptions&,
                              std::int64_t&) {
   throw std::logic_error("this build exports no iCalendar files");
 }

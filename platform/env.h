@@ -1,8 +1,13 @@
-// The platform under Miravel, behind one interface: files opened by name
-// for exclusive use, what a name leads to, the local date, messages on the
-// console, Shift-JIS text for display, and interruptions. Each platform has
-// its own implementation, chosen by the build; tests wrap one to inject
-// failures.
+// The operating system under Miravel, behind one interface: files opened
+// by name for exclusive use, what a name leads to, the local date, and
+// interruptions. Each platform has its own implementation, chosen by the
+// build; tests wrap one to inject failures.
+//
+// Threads: an Env may be called from several threads at once; the
+// platform's own keeps no state but the interruption, which is atomic. A
+// File belongs to one thread at a time: whoever holds it may hand it on,
+// but two threads never call it at once. The interruption may be read
+// from any thread.
 #ifndef MIRAVEL_PLATFORM_ENV_H_
 #define MIRAVEL_PLATFORM_ENV_H_
 
@@ -13,18 +18,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "platform/status.h"
 
 namespace miravel {
-
-// A failure of the platform: its error number and its own words for it.
-struct Status {
-  int code = 0;  // 0: no failure
-  std::string reason;
-
-  bool ok() const { return code == 0; }
-};
 
 struct CalendarDate {
   int year;   // 0 to 9999
@@ -56,8 +53,9 @@ class File {
   virtual Status Write(const char* data, std::size_t n) = 0;
   // Hands everything written so far to the system.
   virtual Status Flush() = 0;
-  // Empties a file that can be emptied; a pipe or a device stays as it is.
-  virtual Status Truncate() = 0;
+  // Cuts a file that can be cut back to its first `size` bytes; a pipe
+  // or a device stays as it is.
+  virtual Status Truncate(std::uint64_t size = 0) = 0;
   virtual Status Close() = 0;
   // A regular file, which can be opened again and read anew. A pipe, a
   // FIFO or a device cannot.
@@ -72,58 +70,30 @@ class File {
 
 enum class Access {
   kRead,   // an existing file, not a folder
-  kWrite,  // created when missing, emptied once it is taken
+  kWrite,  // created when missing; what it holds is kept until it is cut
 };
-
-enum class Stream { kOutput, kError };
 
 class Env {
  public:
   virtual ~Env() = default;
 
   // Opens `name` and takes it for exclusive use: while it is open, another
-  // Miravel that opens it fails. A file for writing is emptied only once
-  // it is taken.
+  // Miravel that opens it fails. A file opened for writing keeps what it
+  // holds; its writer cuts it (File::Truncate) once it has something to
+  // write.
   virtual Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) = 0;
-  // Standard input (kRead) or standard output (kWrite), shown as `name`;
-  // closing it leaves the stream open.
-  virtual std::unique_ptr<File> OpenStandard(Access access, std::string name) = 0;
 
   // What `name` leads to when opened for `access`, when it exists and is a
   // file whose contents one could lose (not a terminal or a device such as
   // /dev/null).
   virtual std::optional<FileId> Identify(const std::string& name, Access access) = 0;
-  // The same for standard input (kRead) or standard output (kWrite).
-  virtual std::optional<FileId> IdentifyStandard(Access access) = 0;
 
   virtual CalendarDate LocalDate() = 0;
 
-  // The program's arguments, the program's name first, as UTF-8 (or, on
-  // POSIX, the platform's own file-name bytes).
-  virtual std::vector<std::string> Arguments(int argc, char** argv) = 0;
-
-  // Writes a UTF-8 message to standard output or standard error, as the
-  // console shows it, and flushes it.
-  virtual Status WriteText(Stream stream, std::string_view utf8) = 0;
-
-  // From now on, the system's reasons for failures are in the language of
-  // `locale` (such as "ja_JP.UTF-8") where the platform has them there,
-  // and in its own otherwise.
-  virtual void ReasonsIn(const std::string& locale) = 0;
-
-  // Shift-JIS bytes as UTF-8, as Windows decodes code page 932; a byte
-  // sequence that does not decode becomes U+FFFD.
-  virtual std::string DecodeCp932(std::string_view bytes) = 0;
-
-  // Keeps the place of a standard stream that the process was started
-  // without, so that no file opened later takes it; reading or writing it
-  // still fails.
-  virtual void KeepStandardStreams() = 0;
-
   // From now on, an interruption (SIGINT, SIGTERM, SIGHUP; Ctrl+C) does not
   // end the process but is recorded for interruption() to tell, and a read
-  // or write it breaks fails with that reason. A reader that goes away and
-  // a file-size limit become write failures too.
+  // or write it breaks fails with Status::Kind::kInterrupted. A reader that
+  // goes away and a file-size limit become write failures too.
   virtual void CatchInterruptions() = 0;
   // The number of the signal that interrupted, or 0.
   virtual const std::atomic<int>& interruption() = 0;
@@ -131,6 +101,11 @@ class Env {
 
 // The platform's own.
 Env& DefaultEnv();
+
+// From now on, the system's reasons for failures are in the language of
+// `locale` (such as "ja_JP.UTF-8") where the platform has them there, and
+// in its own otherwise. Safe from any thread.
+void GiveReasonsIn(const std::string& locale);
 
 // Forwards every call to another Env; a wrapper overrides what it changes.
 class EnvWrapper : public Env {
@@ -141,25 +116,10 @@ class EnvWrapper : public Env {
   Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override {
     return target_.Open(name, access, file);
   }
-  std::unique_ptr<File> OpenStandard(Access access, std::string name) override {
-    return target_.OpenStandard(access, std::move(name));
-  }
   std::optional<FileId> Identify(const std::string& name, Access access) override {
     return target_.Identify(name, access);
   }
-  std::optional<FileId> IdentifyStandard(Access access) override {
-    return target_.IdentifyStandard(access);
-  }
   CalendarDate LocalDate() override { return target_.LocalDate(); }
-  std::vector<std::string> Arguments(int argc, char** argv) override {
-    return target_.Arguments(argc, argv);
-  }
-  Status WriteText(Stream stream, std::string_view utf8) override {
-    return target_.WriteText(stream, utf8);
-  }
-  void ReasonsIn(const std::string& locale) override { target_.ReasonsIn(locale); }
-  std::string DecodeCp932(std::string_view bytes) override { return target_.DecodeCp932(bytes); }
-  void KeepStandardStreams() override { target_.KeepStandardStreams(); }
   void CatchInterruptions() override { target_.CatchInterruptions(); }
   const std::atomic<int>& interruption() override { return target_.interruption(); }
 

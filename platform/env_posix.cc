@@ -1,7 +1,6 @@
-// The Env of POSIX systems: file descriptors, flock for exclusive use,
-// device and inode for identity, iconv for Shift-JIS, signals.
+// The Env and the Console of POSIX systems: file descriptors, flock for
+// exclusive use, device and inode for identity, signals.
 #include <fcntl.h>
-#include <iconv.h>
 #include <locale.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -13,7 +12,7 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/cp932_single_bytes.h"
+#include "platform/console.h"
 #include "platform/env.h"
 
 namespace miravel {
@@ -26,9 +25,16 @@ bool g_missing[3] = {false, false, false};
 // The locale the reasons for failures are given in; none: the process's.
 std::atomic<locale_t> g_reasons{nullptr};
 
-Status Failure(int code) {
+std::string Reason(int code) {
   locale_t reasons = g_reasons.load();
-  return {code, reasons != nullptr ? strerror_l(code, reasons) : std::strerror(code)};
+  return reasons != nullptr ? strerror_l(code, reasons) : std::strerror(code);
+}
+
+// A call broken off by an interruption the process has caught fails as
+// the interruption's.
+Status Failure(int code) {
+  if (code == EINTR && g_interruption.load() != 0) return Status::Interrupted(code, Reason(code));
+  return Status::Failed(code, Reason(code));
 }
 
 // A call that a signal broke off is tried again, unless the signal was an
@@ -71,8 +77,8 @@ class PosixFile : public File {
 
   Status Flush() override { return {}; }
 
-  Status Truncate() override {
-    if (regular_ && ::ftruncate(fd_, 0) != 0) return Failure(errno);
+  Status Truncate(std::uint64_t size) override {
+    if (regular_ && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) return Failure(errno);
     return {};
   }
 
@@ -129,10 +135,6 @@ class PosixEnv : public Env {
                 : S_ISDIR(st.st_mode)  ? EISDIR
                 : S_ISCHR(st.st_mode)  ? 0
                                        : Lock(fd);
-    // Emptied only once it is locked, never under another Miravel's hands.
-    if (error == 0 && access == Access::kWrite && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-      error = errno;
-    }
     if (error != 0) {
       ::close(fd);
       return Failure(error);
@@ -141,23 +143,9 @@ class PosixEnv : public Env {
     return {};
   }
 
-  std::unique_ptr<File> OpenStandard(Access access, std::string name) override {
-    int fd = access == Access::kRead ? 0 : 1;
-    struct stat st;
-    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    return std::make_unique<PosixFile>(std::move(name), fd, false, regular);
-  }
-
   std::optional<FileId> Identify(const std::string& name, Access) override {
     struct stat st;
     if (name.find('\0') != std::string::npos || ::stat(name.c_str(), &st) != 0) return std::nullopt;
-    return IdOf(st);
-  }
-
-  std::optional<FileId> IdentifyStandard(Access access) override {
-    int fd = access == Access::kRead ? 0 : 1;
-    struct stat st;
-    if (g_missing[fd] || ::fstat(fd, &st) != 0) return std::nullopt;
     return IdOf(st);
   }
 
@@ -166,52 +154,6 @@ class PosixEnv : public Env {
     std::tm local{};
     localtime_r(&now, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-  }
-
-  std::vector<std::string> Arguments(int argc, char** argv) override {
-    return std::vector<std::string>(argv, argv + argc);
-  }
-
-  Status WriteText(Stream stream, std::string_view utf8) override {
-    PosixFile out({}, stream == Stream::kOutput ? 1 : 2, false, false);
-    return out.Write(utf8.data(), utf8.size());
-  }
-
-  std::string DecodeCp932(std::string_view bytes) override {
-    thread_local iconv_t cd = iconv_open("UTF-8", "CP932");
-    std::string out;
-    char buffer[256];
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t in_left = bytes.size();
-    while (in_left > 0) {
-      char* dst = buffer;
-      std::size_t dst_left = sizeof buffer;
-      std::size_t rc = cd == reinterpret_cast<iconv_t>(-1)
-                           ? static_cast<std::size_t>(-1)
-                           : iconv(cd, &in, &in_left, &dst, &dst_left);
-      out.append(buffer, static_cast<std::size_t>(dst - buffer));
-      if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-      out += Cp932SingleByte(static_cast<unsigned char>(*in));
-      ++in;
-      --in_left;
-      if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    return out;
-  }
-
-  void ReasonsIn(const std::string& locale) override {
-    // Kept for the life of the process, as reasons may be asked for on any thread.
-    // Its character set too, or the translations would be turned into ASCII.
-    locale_t wanted = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, locale.c_str(), nullptr);
-    if (wanted != nullptr) g_reasons.store(wanted);
-  }
-
-  void KeepStandardStreams() override {
-    for (int fd = 0; fd < 3; ++fd) {
-      if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-      // The lowest free descriptor: this one.
-      g_missing[fd] = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) == fd;
-    }
   }
 
   void CatchInterruptions() override {
@@ -227,11 +169,57 @@ class PosixEnv : public Env {
   const std::atomic<int>& interruption() override { return g_interruption; }
 };
 
+class PosixConsole : public Console {
+ public:
+  std::vector<std::string> Arguments(int argc, char** argv) override {
+    return std::vector<std::string>(argv, argv + argc);
+  }
+
+  Status WriteText(Stream stream, std::string_view utf8) override {
+    PosixFile out({}, stream == Stream::kOutput ? 1 : 2, false, false);
+    return out.Write(utf8.data(), utf8.size());
+  }
+
+  std::unique_ptr<File> OpenStandard(Access access, std::string name) override {
+    int fd = access == Access::kRead ? 0 : 1;
+    struct stat st;
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    return std::make_unique<PosixFile>(std::move(name), fd, false, regular);
+  }
+
+  std::optional<FileId> IdentifyStandard(Access access) override {
+    int fd = access == Access::kRead ? 0 : 1;
+    struct stat st;
+    if (g_missing[fd] || ::fstat(fd, &st) != 0) return std::nullopt;
+    return IdOf(st);
+  }
+
+  void KeepStandardStreams() override {
+    for (int fd = 0; fd < 3; ++fd) {
+      if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+      // The lowest free descriptor: this one.
+      g_missing[fd] = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) == fd;
+    }
+  }
+};
+
 }  // namespace
 
 Env& DefaultEnv() {
   static PosixEnv env;
   return env;
+}
+
+Console& DefaultConsole() {
+  static PosixConsole console;
+  return console;
+}
+
+void GiveReasonsIn(const std::string& locale) {
+  // Kept for the life of the process, as reasons may be asked for on any
+  // thread. Its character set too, or the translations would be ASCII.
+  locale_t wanted = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, locale.c_str(), nullptr);
+  if (wanted != nullptr) g_reasons.store(wanted);
 }
 
 }  // namespace miravel

@@ -1,7 +1,7 @@
-// The Env of Windows: the wide API for UTF-8 names, files opened sharing
-// nothing for exclusive use, volume serial number and file index for
-// identity, the console's wide API for messages, code page 932 from the
-// system, and the console's control events as interruptions.
+// The Env and the Console of Windows: the wide API for UTF-8 names, files
+// opened sharing nothing for exclusive use, volume serial number and file
+// index for identity, the console's wide API for messages, and the
+// console's control events as interruptions.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/cp932_single_bytes.h"
+#include "platform/console.h"
 #include "platform/env.h"
 
 namespace miravel {
@@ -54,7 +54,7 @@ Status Failure(DWORD code) {
   while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L'.')) {
     reason.pop_back();
   }
-  return {static_cast<int>(code), Utf8(reason)};
+  return Status::Failed(static_cast<int>(code), Utf8(reason));
 }
 
 Status LastFailure() { return Failure(GetLastError()); }
@@ -106,10 +106,11 @@ class WindowsFile : public File {
 
   Status Flush() override { return {}; }
 
-  Status Truncate() override {
+  Status Truncate(std::uint64_t size) override {
     if (!regular_) return {};
-    LARGE_INTEGER zero{};
-    if (!SetFilePointerEx(h_, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) return LastFailure();
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(h_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) return LastFailure();
     return {};
   }
 
@@ -127,18 +128,6 @@ class WindowsFile : public File {
   bool owned_;
   bool regular_;
 };
-
-// The system's decoding of a Shift-JIS character of one or two bytes; false
-// where it has none.
-bool Decode932(const char* bytes, int n, std::wstring* out) {
-  wchar_t wide[2];
-  int got = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, n, wide, 2);
-  if (got <= 0) return false;
-  out->append(wide, static_cast<std::size_t>(got));
-  return true;
-}
-
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 BOOL WINAPI OnControl(DWORD event) {
   switch (event) {
@@ -160,19 +149,8 @@ class WindowsEnv : public Env {
                            nullptr, access == Access::kRead ? OPEN_EXISTING : OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return LastFailure();
-    auto opened = std::make_unique<WindowsFile>(name, h, true);
-    // Emptied only once it is taken, never under another Miravel's hands.
-    if (access == Access::kWrite) {
-      if (Status s = opened->Truncate(); !s.ok()) return s;
-    }
-    *file = std::move(opened);
+    *file = std::make_unique<WindowsFile>(name, h, true);
     return {};
-  }
-
-  std::unique_ptr<File> OpenStandard(Access access, std::string name) override {
-    return std::make_unique<WindowsFile>(
-        std::move(name), GetStdHandle(access == Access::kRead ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE),
-        false);
   }
 
   std::optional<FileId> Identify(const std::string& name, Access) override {
@@ -186,16 +164,19 @@ class WindowsEnv : public Env {
     return id;
   }
 
-  std::optional<FileId> IdentifyStandard(Access access) override {
-    return IdOf(GetStdHandle(access == Access::kRead ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
-  }
-
   CalendarDate LocalDate() override {
     SYSTEMTIME now;
     GetLocalTime(&now);
     return {now.wYear, now.wMonth, now.wDay};
   }
 
+  void CatchInterruptions() override { SetConsoleCtrlHandler(OnControl, TRUE); }
+
+  const std::atomic<int>& interruption() override { return g_interruption; }
+};
+
+class WindowsConsole : public Console {
+ public:
   // The command line as the system holds it, in UTF-16: the C runtime's
   // argv would have lost what the ANSI code page cannot hold.
   std::vector<std::string> Arguments(int, char**) override {
@@ -224,34 +205,17 @@ class WindowsEnv : public Env {
     return out.Write(utf8.data(), utf8.size());
   }
 
-  void ReasonsIn(const std::string& locale) override {
-    if (locale.rfind("ja", 0) == 0) g_reason_language.store(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
-  }
-
-  std::string DecodeCp932(std::string_view bytes) override {
-    std::string out;
-    std::wstring wide;
-    for (std::size_t i = 0; i < bytes.size();) {
-      bool pair = IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
-      wide.clear();
-      if (pair && Decode932(bytes.data() + i, 2, &wide)) {
-        i += 2;
-      } else if (Decode932(bytes.data() + i, 1, &wide)) {
-        i += 1;
-      } else {
-        out += Cp932SingleByte(static_cast<unsigned char>(bytes[i++]));
-        continue;
-      }
-      out += Utf8(wide);
-    }
-    return out;
-  }
-
   void KeepStandardStreams() override {}
 
-  void CatchInterruptions() override { SetConsoleCtrlHandler(OnControl, TRUE); }
+  std::unique_ptr<File> OpenStandard(Access access, std::string name) override {
+    return std::make_unique<WindowsFile>(
+        std::move(name), GetStdHandle(access == Access::kRead ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE),
+        false);
+  }
 
-  const std::atomic<int>& interruption() override { return g_interruption; }
+  std::optional<FileId> IdentifyStandard(Access access) override {
+    return IdOf(GetStdHandle(access == Access::kRead ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
+  }
 };
 
 }  // namespace
@@ -259,6 +223,15 @@ class WindowsEnv : public Env {
 Env& DefaultEnv() {
   static WindowsEnv env;
   return env;
+}
+
+Console& DefaultConsole() {
+  static WindowsConsole console;
+  return console;
+}
+
+void GiveReasonsIn(const std::string& locale) {
+  if (locale.rfind("ja", 0) == 0) g_reason_language.store(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
 }
 
 }  // namespace miravel

@@ -1,11 +1,11 @@
 #include "request/request.h"
 
-#include <new>
+#include <memory>
 
-#include "convert/converter.h"
-#include "convert/file.h"
-#include "ical/export.h"
-#include "request/dispatch.h"
+#include "convert/converters.h"
+#include "convert/io/file.h"
+#include "request/guard.h"
+#include "request/outputs.h"
 
 namespace miravel {
 namespace {
@@ -21,11 +21,17 @@ bool SameFile(Env& env, const std::string& input, const std::string& output) {
   return input == output;
 }
 
+// A value that is no entry of its list is not a choice.
+template <class Value>
+bool Chosen(const std::optional<Value>& value) {
+  return value && FindChoice(*value) != nullptr;
+}
+
 std::optional<MessageId> FailedCheck(const Settings& s, Checks checks, Env& env) {
-  if (s.link_soft < 0) return MessageId::kNoLinkSoft;
-  if (s.data_type < 0) return MessageId::kNoDataType;
-  if (s.data_type == 1 && s.link_soft == 1) return MessageId::kZdtranAnniversary;
-  if (s.mode < 0) return MessageId::kNoMode;
+  if (!Chosen(s.link)) return MessageId::kNoLinkSoft;
+  if (!Chosen(s.data_type)) return MessageId::kNoDataType;
+  if (Refused(*s.link, *s.data_type)) return MessageId::kZdtranAnniversary;
+  if (!Chosen(s.direction)) return MessageId::kNoMode;
   if (s.input_path.empty()) return MessageId::kNoInputPath;
   if (checks == Checks::kInputOnly) return std::nullopt;
   if (s.output_path.empty()) return MessageId::kNoOutputPath;
@@ -44,6 +50,10 @@ struct TestOpen {
 TestOpen OpenOnce(Env& env, const std::string& name, Access access) {
   TestOpen test;
   if (!env.Open(name, access, &test.kept).ok()) return test;
+  if (access == Access::kWrite && !test.kept->Truncate().ok()) {
+    test.kept.reset();
+    return test;
+  }
   if (test.kept->regular()) {
     test.ok = test.kept->Close().ok();
     test.kept.reset();
@@ -57,37 +67,25 @@ class Reporter {
  public:
   Reporter(RequestUi& ui, Env& env) : ui_(ui), env_(env) {}
 
-  RequestResult operator()(MessageId id, const MessageValues& values = {}) {
+  RequestResult operator()(MessageId id, const MessageValues& values = {},
+                           std::optional<std::int64_t> records = std::nullopt) {
     Message message = MakeMessage(id, values);
     ui_.ShowMessage(message);
-    return {message.outcome, {}, signal_number_};
+    return {message.outcome, records, signal_number_};
   }
 
-  RequestResult FileFailure(const FileError& error) {
-    MessageId id = MessageId::kReadFailure;
-    switch (error.op()) {
-      case FileError::Op::kOpen: id = MessageId::kOpenFailure; break;
-      case FileError::Op::kRead: break;
-      case FileError::Op::kWrite: id = MessageId::kWriteFailure; break;
-      case FileError::Op::kClose: id = MessageId::kCloseFailure; break;
-    }
-    return (*this)(id, MessageValues::Path(error.path(), error.reason()));
+  RequestResult operator()(const Failure& failure) {
+    signal_number_ = failure.signal_number;
+    return (*this)(failure.id, failure.values);
   }
 
   // A file that did not open: its open failure, or the interruption that
   // broke the open off.
   RequestResult OpenFailed(MessageId id, const std::string& path) {
-    if (Interrupted()) return (*this)(MessageId::kInterrupted);
+    signal_number_ = env_.interruption().load();
+    if (signal_number_ != 0) return (*this)(MessageId::kInterrupted);
     return (*this)(id, MessageValues::Path(path));
   }
-
-  // The interruption that came, if one has: a failure while it came is
-  // the interruption's doing.
-  bool Interrupted() {
-    signal_number_ = env_.interruption().load();
-    return signal_number_ != 0;
-  }
-  void Interrupted(int signal_number) { signal_number_ = signal_number; }
 
  private:
   RequestUi& ui_;
@@ -95,78 +93,67 @@ class Reporter {
   int signal_number_ = 0;
 };
 
-// An interrupted conversion leaves no output that looks finished, and
-// says whether it could empty it.
-RequestResult ReportInterrupted(Reporter& report, OutputFile& output) {
-  bool emptied = output.Discard();
-  return report(emptied ? MessageId::kInterruptedEmptied : MessageId::kInterruptedPartial,
-                MessageValues::Path(output.path()));
+// What both kinds of run need once the settings have passed: the input
+// open, its converter, and the output's kind.
+struct Plan {
+  TestOpen in;
+  const Converter* converter = nullptr;
+  const OutputEntry* output = nullptr;
+};
+
+ConvertOptions OptionsFor(const Settings& s, Env& env) {
+  return {s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
+}
+
+std::unique_ptr<InputFile> OpenInput(TestOpen& in, Env& env, const std::string& path) {
+  return in.kept ? std::make_unique<InputFile>(std::move(in.kept))
+                 : std::make_unique<InputFile>(env, path);
 }
 
 }  // namespace
 
-RequestResult OnExecute(const Settings& s, RequestUi& ui, Env& env) {
+RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   Reporter report(ui, env);
   if (auto failed = FailedCheck(s, Checks::kAll, env)) return report(*failed);
   TestOpen in = OpenOnce(env, s.input_path, Access::kRead);
   if (!in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   TestOpen out = OpenOnce(env, s.output_path, Access::kWrite);
   if (!out.ok) return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
-  const Converter* converter = FindConverter(s.link_soft, s.mode, s.data_type);
-  if (converter == nullptr) return report(MessageId::kNotSupported);
-  bool calendar = s.output_as == Settings::Output::kCalendar ||
-                  (s.output_as == Settings::Output::kByName && IsCalendarName(s.output_path));
-  if (calendar && !CalendarExportBuilt()) return report(MessageId::kCalendarNotBuilt);
+  const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
+  if (entry == nullptr) return report(MessageId::kNotSupported);
+  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
+  if (kind == nullptr) return report(MessageId::kUnexpected, MessageValues::Path({}, "output kind"));
+  if (!kind->built()) return report(MessageId::kCalendarNotBuilt);
 
   // Opened in this order so that the output closes first on any way out.
   // Another Miravel may have taken a file since its test open: that is
   // still the file's open failure.
   std::unique_ptr<InputFile> input;
   std::unique_ptr<OutputFile> output;
-  try {
-    input = in.kept ? std::make_unique<InputFile>(std::move(in.kept))
-                    : std::make_unique<InputFile>(env, s.input_path);
-  } catch (const FileError&) {
+  std::optional<Failure> failed = Guarded(nullptr, env, [&] { input = OpenInput(in, env, s.input_path); });
+  if (failed && failed->id == MessageId::kOpenFailure) {
     return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   }
-  try {
-    output = out.kept ? std::make_unique<OutputFile>(std::move(out.kept))
-                      : std::make_unique<OutputFile>(env, s.output_path);
-  } catch (const FileError&) {
-    return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
-  } catch (const std::bad_alloc&) {
-    return report(MessageId::kNoMemory);
+  if (!failed) {
+    failed = Guarded(nullptr, env, [&] {
+      output = out.kept ? std::make_unique<OutputFile>(std::move(out.kept))
+                        : std::make_unique<OutputFile>(env, s.output_path);
+    });
+    if (failed && failed->id == MessageId::kOpenFailure) {
+      return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
+    }
   }
+  if (failed) return report(*failed);
 
   std::int64_t records = -1;
-  ConvertResult result;
-  try {
-    if (calendar) {
-      ExportOptions options{env.LocalDate(), &env, &env.interruption()};
-      result = ExportCalendar(*converter->input, *input, *output, options, records);
-    } else {
-      ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
-      result = Convert(*converter, *input, *output, options, records);
-    }
-  } catch (const FileError& error) {
-    if (report.Interrupted()) return ReportInterrupted(report, *output);
-    // Nor does one that failed.
-    output->Discard();
-    return report.FileFailure(error);
-  } catch (const Interrupted& interrupted) {
-    report.Interrupted(interrupted.signal_number);
-    return ReportInterrupted(report, *output);
-  } catch (const std::bad_alloc&) {
-    output->Discard();
-    return report(MessageId::kNoMemory);
-  }
-
+  ConvertResult result = ConvertResult::kConverted;
+  failed = Guarded(output.get(), env, [&] {
+    result = kind->write(*entry->converter, *input, output.get(), OptionsFor(s, env), records);
+  });
+  if (failed) return report(*failed);
   switch (result) {
-    case ConvertResult::kConverted: {
-      RequestResult done = report(MessageId::kConverted, MessageValues::Count(records));
-      done.records = records;
-      return done;
-    }
+    case ConvertResult::kConverted:
+      return report(MessageId::kConverted, MessageValues::Count(records), records);
     case ConvertResult::kHeaderMismatch: {
       RequestResult done = report(MessageId::kHeaderMismatch);
       ui.AfterHeaderMismatch();
@@ -175,41 +162,40 @@ RequestResult OnExecute(const Settings& s, RequestUi& ui, Env& env) {
     case ConvertResult::kMalformedRecord:
       break;
   }
-  RequestResult done = report(MessageId::kMalformedRecord, MessageValues::Count(records));
-  done.records = records;
-  return done;
+  return report(MessageId::kMalformedRecord, MessageValues::Count(records), records);
 }
 
-RequestResult OnCheck(const Settings& s, RequestUi& ui,
-                      const std::function<void(const Problem&)>& report_problem, Env& env) {
+RequestResult CheckInput(const Settings& s, RequestUi& ui,
+                         const std::function<void(const Problem&)>& report_problem, Env& env) {
   Reporter report(ui, env);
   if (auto failed = FailedCheck(s, Checks::kInputOnly, env)) return report(*failed);
   TestOpen in = OpenOnce(env, s.input_path, Access::kRead);
   if (!in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
-  const Converter* converter = FindConverter(s.link_soft, s.mode, s.data_type);
-  if (converter == nullptr) return report(MessageId::kNotSupported);
+  const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
+  if (entry == nullptr) return report(MessageId::kNotSupported);
+  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
+  if (kind == nullptr) return report(MessageId::kUnexpected, MessageValues::Path({}, "output kind"));
+  if (!kind->built()) return report(MessageId::kCalendarNotBuilt);
 
-  CheckSummary summary;
-  try {
-    InputFile input = in.kept ? InputFile(std::move(in.kept)) : InputFile(env, s.input_path);
-    summary = CheckRecords(*converter, input, report_problem, &env.interruption());
-  } catch (const FileError& error) {
-    if (report.Interrupted()) return report(MessageId::kInterrupted);
-    return report.FileFailure(error);
-  } catch (const Interrupted& interrupted) {
-    report.Interrupted(interrupted.signal_number);
-    return report(MessageId::kInterrupted);
-  } catch (const std::bad_alloc&) {
-    return report(MessageId::kNoMemory);
-  }
-  switch (summary.result) {
+  std::int64_t records = 0, malformed = 0;
+  ConvertResult result = ConvertResult::kConverted;
+  ConvertOptions options = OptionsFor(s, env);
+  options.report = [&](const Problem& p) {
+    ++malformed;
+    report_problem(p);
+  };
+  std::optional<Failure> failed = Guarded(nullptr, env, [&] {
+    std::unique_ptr<InputFile> input = OpenInput(in, env, s.input_path);
+    result = kind->write(*entry->converter, *input, nullptr, options, records);
+  });
+  if (failed) return report(*failed);
+  switch (result) {
     case ConvertResult::kHeaderMismatch: return report(MessageId::kHeaderMismatch);
     case ConvertResult::kConverted:
-      return report(MessageId::kCheckedSound, MessageValues::Count(summary.records));
+      return report(MessageId::kCheckedSound, MessageValues::Count(records));
     case ConvertResult::kMalformedRecord: break;
   }
-  return report(MessageId::kCheckedMalformed,
-                MessageValues::Count(summary.records, summary.malformed));
+  return report(MessageId::kCheckedMalformed, MessageValues::Count(records, malformed));
 }
 
 }  // namespace miravel

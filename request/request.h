@@ -1,6 +1,7 @@
 // The conversion request: what one press of 実行 does. It checks the
 // settings in a fixed order, test-opens both files, runs the converter that
-// the dispatch table names and reports the outcome in one message.
+// the converter table names, with the writer of the output's kind, and
+// reports the outcome in one message.
 #ifndef MIRAVEL_REQUEST_REQUEST_H_
 #define MIRAVEL_REQUEST_REQUEST_H_
 
@@ -27,18 +28,21 @@ struct RequestResult {
 };
 
 // Files are opened, and the run date taken, through `env`. The output is
-// a conversion of the input, or its iCalendar export (see Settings). A conversion
-// that cannot finish (a file failure, too little memory, an interruption
-// caught by the Env) leaves its output empty where the output can be
-// emptied; a malformed record leaves the records before it.
-RequestResult OnExecute(const Settings& settings, RequestUi& ui, Env& env = DefaultEnv());
+// a conversion of the input, or another kind of file made of its records
+// (see Settings::output_kind). A conversion that cannot finish (a file
+// failure, too little memory, an interruption caught by the Env) cuts its
+// output back to where it began where it can; a malformed record leaves
+// the records before it.
+RequestResult RunRequest(const Settings& settings, RequestUi& ui, Env& env = DefaultEnv());
 
 // Checks the input without converting it: the same settings checks (but
 // those of the output), the input's test open and dispatch, then every
-// record through the converter's header and record tests. Each malformed
-// record goes to `report`; the summary is the one message shown.
-RequestResult OnCheck(const Settings& settings, RequestUi& ui,
-                      const std::function<void(const Problem&)>& report, Env& env = DefaultEnv());
+// record through the header and record tests of the conversion, or of the
+// output kind chosen. Each malformed record goes to `report`; the summary
+// is the one message shown.
+RequestResult CheckInput(const Settings& settings, RequestUi& ui,
+                         const std::function<void(const Problem&)>& report,
+                         Env& env = DefaultEnv());
 
 }  // namespace miravel
 

@@ -18,6 +18,7 @@
 #include "convert/schedule.h"
 #include "request/request.h"
 #include "tests/app_fakes.h"
+#include "tests/request_fixture.h"
 #include "tests/test_util.h"
 #include "ui_convert_dlg.h"
 
@@ -174,7 +175,7 @@ class KeyboardTest : public QObject {
     testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer) +
                                            testing::Sjis("\" \",\" \",\"会議\",97/03/15,10:00:00,11:00:00,\"0\"\r\n"));
     testing::RecordingUi request;
-    OnExecute({0, 0, 0, dir / "in.csv", "/dev/full", false}, request);
+    RunRequest(testing::Request{0, 0, 0, dir / "in.csv", "/dev/full"}.For(), request);
     QCOMPARE(QString::fromStdString(testing::OnlyMessage(request).text),
              QStringLiteral("/dev/fullへの書き込み中にエラーが発生しました（デバイスに空き領域がありません）"));
   }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/file.h"
-#include "convert/line_reader.h"
+#include "convert/io/file.h"
+#include "convert/io/line_reader.h"
 #include "convert/schedule.h"
 #include "tests/test_util.h"
 
@@ -92,15 +92,22 @@ TEST(ConvertTest, LongRecordsConvertWholeUpToTheLimit) {
   EXPECT_EQ(run.records, 1);
 }
 
-TEST(ConvertTest, ExistingOutputIsReplaced) {
+// An existing output is cut only once there is something to write in its
+// place: after a header mismatch it is as it was.
+TEST(ConvertTest, ExistingOutputIsReplacedOnlyByAConversion) {
   testing::TempDir dir;
+  const std::string old = "old contents, longer than what replaces them\r\n";
+  testing::WriteFile(dir / "out.csv", old);
   testing::WriteFile(dir / "in.csv", "nothing like a header\r\n");
-  testing::WriteFile(dir / "out.csv", "old contents\r\n");
   std::int64_t records = 5;
   EXPECT_EQ(Convert(ScheduleZaurusToOrganizer, DefaultEnv(), dir / "in.csv", dir / "out.csv", {}, records),
             ConvertResult::kHeaderMismatch);
-  EXPECT_EQ(testing::ReadFile(dir / "out.csv"), "");
+  EXPECT_EQ(testing::ReadFile(dir / "out.csv"), old);
   EXPECT_EQ(records, 5);
+  testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer));
+  EXPECT_EQ(Convert(ScheduleZaurusToOrganizer, DefaultEnv(), dir / "in.csv", dir / "out.csv", {}, records),
+            ConvertResult::kConverted);
+  EXPECT_EQ(testing::ReadFile(dir / "out.csv"), testing::OutputHeaders(ScheduleZaurusToOrganizer));
 }
 
 TEST(ConvertTest, FileFailuresAreThrownNamingTheFile) {

@@ -17,6 +17,10 @@ struct Case {
 };
 
 constexpr Case kDecodings[] = {
+    {"\x89\xEF\x8B\x63", "\u4F1A\u8B70"},         // 会議
+    {"\x82\x60\x81\x60", "\uFF21\uFF5E"},         // Ａ～: the wave dash as Windows has it
+    {"\x81 x", "\uFFFD x"},                       // a lead byte and no trail byte
+    {"\x85\x40", "\uFFFD@"},                      // a pair with no character
     {"ok\x82", "ok\uFFFD"},                    // a lead byte at the end
     {"\x82\n\x81", "\uFFFD\n\uFFFD"},           // a lead byte and a control byte
     {"\x81\x7F", "\uFFFD\x7F"},                 // 0x7F is no trail byte

@@ -8,6 +8,7 @@
 
 #include "convert/schedule.h"
 #include "request/request.h"
+#include "tests/request_fixture.h"
 #include "tests/test_util.h"
 
 namespace miravel {
@@ -30,7 +31,7 @@ class FileFaultsTest : public ::testing::Test {
   testing::TempDir dir;
   std::string in = dir / "in.csv";
   std::string out = dir / "out.csv";
-  Settings settings{0, 0, 0, in, out, false};
+  Settings settings = testing::Request{0, 0, 0, in, out}.For();
   std::string input_;
 };
 
@@ -64,7 +65,7 @@ TEST_F(FileFaultsTest, EachFailureIsOneMessageNamingTheFileAndTheReason) {
     testing::TestEnv env;
     env.FailNth(c.op, c.n, c.error);
     testing::RecordingUi ui;
-    Outcome outcome = OnExecute(settings, ui, env).outcome;
+    Outcome outcome = RunRequest(settings, ui, env).outcome;
     ASSERT_EQ(ui.shown.size(), 1u);
     const Message& m = ui.shown[0];
     EXPECT_EQ(outcome, c.outcome);
@@ -82,7 +83,7 @@ TEST_F(FileFaultsTest, EachFailureIsOneMessageNamingTheFileAndTheReason) {
   }
   // With no fault the same request converts.
   testing::RecordingUi ui;
-  EXPECT_EQ(OnExecute(settings, ui).outcome, Outcome::kConverted);
+  EXPECT_EQ(RunRequest(settings, ui).outcome, Outcome::kConverted);
 }
 
 TEST_F(FileFaultsTest, InterruptionsAndLackOfMemoryLeaveNoHalfWrittenOutput) {
@@ -109,7 +110,7 @@ TEST_F(FileFaultsTest, InterruptionsAndLackOfMemoryLeaveNoHalfWrittenOutput) {
     testing::TestEnv env;
     c.fault(env);
     testing::RecordingUi ui;
-    RequestResult result = OnExecute(settings, ui, env);
+    RequestResult result = RunRequest(settings, ui, env);
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(testing::OnlyMessage(ui).text, c.text);
     EXPECT_EQ(testing::ReadFile(out), c.output);
@@ -118,7 +119,7 @@ TEST_F(FileFaultsTest, InterruptionsAndLackOfMemoryLeaveNoHalfWrittenOutput) {
   testing::TestEnv env;
   env.InterruptNth(Op::kRead, 2, 15);
   testing::RecordingUi ui;
-  EXPECT_EQ(OnExecute(settings, ui, env).exit_code(), 128 + 15);
+  EXPECT_EQ(RunRequest(settings, ui, env).exit_code(), 128 + 15);
 }
 
 }  // namespace

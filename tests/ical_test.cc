@@ -8,9 +8,11 @@
 #include <filesystem>
 
 #include "convert/converters.h"
+#include "convert/item.h"
 #include "ical/export.h"
-#include "ical/item.h"
+#include "request/outputs.h"
 #include "request/request.h"
+#include "tests/request_fixture.h"
 #include "tests/test_util.h"
 
 namespace miravel {
@@ -18,12 +20,12 @@ namespace {
 
 using testing::Sjis;
 
-std::optional<ical::Item> Read(const Format& format, const std::string& utf8_line) {
+std::optional<Item> Read(const Format& format, const std::string& utf8_line) {
   static std::string line;
   line = Sjis(utf8_line) + "\n";
   static Record record;
   if (!record.Split(line, format.record_commas)) return std::nullopt;
-  return ical::ReadItem(format, record);
+  return format.read_item(record);
 }
 
 TEST(IcalItemTest, DatesAndTimesMustBeRealOnes) {
@@ -59,7 +61,7 @@ TEST(IcalItemTest, DatesAndTimesMustBeRealOnes) {
 TEST(IcalItemTest, EndsAfterTheStartAndYearsThatLackTheDate) {
   auto z = Read(kZaurusScheduleFormat, R"(" "," ","a",97/12/31,23:00:00,01:00:30,"0")");
   ASSERT_TRUE(z && z->end);
-  EXPECT_EQ(z->end->date, (ical::Date{1998, 1, 1}));
+  EXPECT_EQ(z->end->date, (Date{1998, 1, 1}));
   EXPECT_EQ(z->end->second, 30);
   auto same = Read(kZaurusScheduleFormat, R"(" "," ","a",97/12/31,23:00:00,23:00:00,"0")");
   ASSERT_TRUE(same);
@@ -69,22 +71,25 @@ TEST(IcalItemTest, EndsAfterTheStartAndYearsThatLackTheDate) {
   EXPECT_FALSE(earlier_day->end);
   auto leap = Read(kOrganizerAnniversaryFormat, R"(1,"","1900-02-29 00:00:00.000000000","a","","",1,)");
   ASSERT_TRUE(leap);
-  EXPECT_EQ(leap->day, (ical::Date{1904, 2, 29}));
+  EXPECT_EQ(leap->day, (Date{1904, 2, 29}));
   EXPECT_TRUE(leap->secret);
   auto kept = Read(kOrganizerAnniversaryFormat, R"(0,"","1997-05-03 18:00:00.000000000","a","","",1,)");
   ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->day, (ical::Date{1997, 5, 3}));
+  EXPECT_EQ(kept->day, (Date{1997, 5, 3}));
 }
 
 TEST(IcalItemTest, TextsLoseTheirOuterQuotesAndDoubledOnes) {
-  EXPECT_EQ(ical::Unquoted(R"("a""b""")"), R"(a"b")");
-  EXPECT_EQ(ical::Unquoted(R"("")"), "");
-  EXPECT_EQ(ical::Unquoted(R"(abc)"), "abc");
-  EXPECT_EQ(ical::Unquoted(R"(")"), R"(")");
-  EXPECT_TRUE(IsCalendarName("a.ics"));
-  EXPECT_TRUE(IsCalendarName("予定.ICS"));
-  EXPECT_FALSE(IsCalendarName("ics"));
-  EXPECT_FALSE(IsCalendarName("a.icsx"));
+  EXPECT_EQ(Unquoted(R"("a""b""")"), R"(a"b")");
+  EXPECT_EQ(Unquoted(R"("")"), "");
+  EXPECT_EQ(Unquoted(R"(abc)"), "abc");
+  EXPECT_EQ(Unquoted(R"(")"), R"(")");
+  auto is_calendar = [](std::string_view name) {
+    return OutputForName(name).kind == OutputKind::kCalendar;
+  };
+  EXPECT_TRUE(is_calendar("a.ics"));
+  EXPECT_TRUE(is_calendar("予定.ICS"));
+  EXPECT_FALSE(is_calendar("ics"));
+  EXPECT_FALSE(is_calendar("a.icsx"));
 }
 
 // What libical makes of an exported file: a calendar that passes its
@@ -105,10 +110,14 @@ TEST(IcalExportTest, EveryExampleAndTheEdgesPassLibical) {
   for (const ConverterEntry& entry : kConverters) {
     const Format& format = *entry.converter->input;
     std::string example = std::string(MIRAVEL_SOURCE_DIR) + "/examples/" + std::string(format.key) + ".csv";
-    Settings s{static_cast<int>(entry.link), static_cast<int>(entry.data_type),
-               static_cast<int>(entry.direction), example, dir / "out.ics", false};
+    Settings s;
+    s.link = entry.link;
+    s.data_type = entry.data_type;
+    s.direction = entry.direction;
+    s.input_path = example;
+    s.output_path = dir / "out.ics";
     testing::RecordingUi ui;
-    RequestResult result = OnExecute(s, ui, testing::TestEnv{}.target());
+    RequestResult result = RunRequest(s, ui, testing::TestEnv{}.target());
     ASSERT_EQ(result.outcome, Outcome::kConverted) << example;
     ExpectValidCalendar(testing::ReadFile(dir / "out.ics"), static_cast<int>(*result.records));
     ++examples;
@@ -135,14 +144,14 @@ TEST(IcalExportTest, EveryExampleAndTheEdgesPassLibical) {
     SCOPED_TRACE(c.name);
     testing::WriteFile(dir / "in.csv", c.input);
     testing::RecordingUi ui;
-    RequestResult result = OnExecute({0, 0, 0, dir / "in.csv", dir / "OUT.ICS", false}, ui);
+    RequestResult result = RunRequest(testing::Request{0, 0, 0, dir / "in.csv", dir / "OUT.ICS"}.For(), ui);
     EXPECT_EQ(result.outcome, c.outcome);
     ExpectValidCalendar(testing::ReadFile(dir / "OUT.ICS"), c.components);
   }
   // A header that does not match leaves the output empty, as a conversion does.
   testing::WriteFile(dir / "in.csv", "no header\r\n");
   testing::RecordingUi ui;
-  EXPECT_EQ(OnExecute({0, 0, 0, dir / "in.csv", dir / "out.ics", false}, ui).outcome,
+  EXPECT_EQ(RunRequest(testing::Request{0, 0, 0, dir / "in.csv", dir / "out.ics"}.For(), ui).outcome,
             Outcome::kHeaderMismatch);
   EXPECT_EQ(testing::ReadFile(dir / "out.ics"), "");
 }

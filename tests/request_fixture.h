@@ -15,9 +15,22 @@
 
 namespace miravel::testing {
 
+// The settings as the dialog gives them: the place of the entry chosen
+// in each list, -1 for none.
 struct Request {
   int link, type, mode;
   std::string in, out;
+
+  Settings For(bool pi3000 = false) const {
+    Settings s;
+    s.link = ChoiceAt<LinkFormat>(link);
+    s.data_type = ChoiceAt<DataType>(type);
+    s.direction = ChoiceAt<Direction>(mode);
+    s.input_path = in;
+    s.output_path = out;
+    s.pi3000 = pi3000;
+    return s;
+  }
 };
 
 struct Executed {
@@ -30,7 +43,7 @@ inline Executed Execute(const Request& r, bool pi3000 = false) {
   TestEnv env;
   env.FixDate({1997, 3, 9});
   Executed e;
-  e.result = OnExecute({r.link, r.type, r.mode, r.in, r.out, pi3000}, e.ui, env);
+  e.result = RunRequest(r.For(pi3000), e.ui, env);
   return e;
 }
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "convert/converters.h"
 #include "convert/schedule.h"
-#include "request/dispatch.h"
 #include "tests/request_fixture.h"
 
 namespace miravel {
@@ -136,27 +136,46 @@ TEST_F(RequestFilesTest, ZdtranActionListsAreNotSupportedAfterTheTestOpens) {
 
 
 TEST(FindConverterTest, EveryRowOfTheTable) {
+  using enum LinkFormat;
+  using enum Direction;
+  using enum DataType;
   const struct {
-    int link, mode, type;
+    LinkFormat link;
+    Direction mode;
+    DataType type;
     const char* name;
   } cases[] = {
-      {0, 0, 0, "ScheduleZaurusToOrganizer"},   {0, 0, 1, "AnniversaryZaurusToOrganizer"},
-      {0, 0, 2, "ToDoZaurusToOrganizer"},       {0, 1, 0, "ScheduleOrganizerToZaurus"},
-      {0, 1, 1, "AnniversaryOrganizerToZaurus"}, {0, 1, 2, "ToDoOrganizerToZaurus"},
-      {1, 0, 0, "ScheduleZdtranToOrganizer"},   {1, 1, 0, "ScheduleOrganizerToZdtran"},
-      // Any link or mode other than 0 counts as 1.
-      {5, 0, 0, "ScheduleZdtranToOrganizer"},   {0, 7, 0, "ScheduleOrganizerToZaurus"},
-      {1, 0, 2, nullptr},                       {1, 1, 2, nullptr},
+      {kOffice, kToOrganizer, kSchedule, "ScheduleZaurusToOrganizer"},
+      {kOffice, kToOrganizer, kAnniversary, "AnniversaryZaurusToOrganizer"},
+      {kOffice, kToOrganizer, kActionList, "ToDoZaurusToOrganizer"},
+      {kOffice, kToZaurus, kSchedule, "ScheduleOrganizerToZaurus"},
+      {kOffice, kToZaurus, kAnniversary, "AnniversaryOrganizerToZaurus"},
+      {kOffice, kToZaurus, kActionList, "ToDoOrganizerToZaurus"},
+      {kZdtran, kToOrganizer, kSchedule, "ScheduleZdtranToOrganizer"},
+      {kZdtran, kToZaurus, kSchedule, "ScheduleOrganizerToZdtran"},
+      {kZdtran, kToOrganizer, kActionList, nullptr},
+      {kZdtran, kToZaurus, kActionList, nullptr},
+      // A value that is no entry of its list is never taken for a neighbour.
+      {static_cast<LinkFormat>(5), kToOrganizer, kSchedule, nullptr},
+      {kOffice, static_cast<Direction>(7), kSchedule, nullptr},
   };
   for (const auto& c : cases) {
-    const Converter* found = FindConverter(c.link, c.mode, c.type);
+    const ConverterEntry* found = FindConverter(c.link, c.mode, c.type);
     if (c.name == nullptr) {
       EXPECT_EQ(found, nullptr);
     } else {
       ASSERT_NE(found, nullptr) << c.name;
-      EXPECT_STREQ(found->name, c.name);
+      EXPECT_STREQ(found->converter->name, c.name);
     }
   }
+}
+
+TEST(OnExecuteTest, RefusesChoicesThatAreNoEntryOfTheirList) {
+  Settings s = Request{0, 0, 0, "in.csv", "out.csv"}.For();
+  s.link = static_cast<LinkFormat>(5);
+  testing::RecordingUi ui;
+  EXPECT_EQ(RunRequest(s, ui).outcome, Outcome::kCheckFailed);
+  EXPECT_EQ(testing::OnlyMessage(ui).text, "リンクソフト名が未入力です");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class FaultFile : public File {
     std::optional<Status> fault = env_.Next(FaultOp::kFlush);
     return fault ? *fault : file_->Flush();
   }
-  Status Truncate() override { return file_->Truncate(); }
+  Status Truncate(std::uint64_t size) override { return file_->Truncate(size); }
   // A failed close still lets the file go, as the system's does.
   Status Close() override {
     std::optional<Status> fault = env_.Next(FaultOp::kClose);
@@ -45,13 +45,13 @@ void TestEnv::OnNth(FaultOp op, int n, std::function<Status()> fault) {
 }
 
 void TestEnv::FailNth(FaultOp op, int n, int error_number) {
-  OnNth(op, n, [error_number] { return Status{error_number, std::strerror(error_number)}; });
+  OnNth(op, n, [error_number] { return Status::Failed(error_number, std::strerror(error_number)); });
 }
 
 void TestEnv::InterruptNth(FaultOp op, int n, int signal_number) {
   OnNth(op, n, [this, signal_number] {
     interruption_.store(signal_number);
-    return Status{EINTR, std::strerror(EINTR)};
+    return Status::Interrupted(EINTR, std::strerror(EINTR));
   });
 }
 

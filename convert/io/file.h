@@ -8,6 +8,7 @@
 #define MIRAVEL_CONVERT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,9 +26,9 @@ class FileError : public std::runtime_error {
 
   Op op() const { return op_; }
   const std::string& path() const { return path_; }
-  int error_number() const { return status_.code; }
+  const Status& status() const { return status_; }
   // The system's own words for the failure.
-  const std::string& reason() const { return status_.reason; }
+  const std::string& reason() const { return status_.reason(); }
 
  private:
   Op op_;
@@ -63,15 +64,26 @@ class InputFile {
   std::unique_ptr<ReadAhead> ahead_;
 };
 
+// Where an output's own bytes begin in its file. A file opened by name
+// is cut there just before its first write, so that nothing it held is
+// lost before there is something to write; a stream the process was given
+// is written where it stands. A conversion given up cuts the file back
+// there.
+struct OutputOrigin {
+  std::uint64_t at = 0;
+  bool cut_before_writing = true;
+};
+
 // A file created, or emptied, for writing, written through a buffer.
 // Every line is written with a CR LF line end, as text mode writes an LF.
 // Once a regular file's output outgrows one buffer, full buffers are
 // written behind, on a thread of their own, while the next one fills.
 class OutputFile {
  public:
-  explicit OutputFile(std::unique_ptr<File> file);
+  explicit OutputFile(std::unique_ptr<File> file, OutputOrigin origin = {});
   ~OutputFile();
-  // Opens `name`, creating or emptying it; a failure is thrown as a FileError.
+  // Opens `name`, creating it where it is missing; a failure is thrown as
+  // a FileError.
   OutputFile(Env& env, const std::string& name)
       : OutputFile(OpenOrThrow(env, name, Access::kWrite)) {}
 
@@ -112,8 +124,8 @@ class OutputFile {
   // Writes what is buffered and closes; a failure of either is thrown.
   void Close();
   // Gives up a conversion that cannot finish: drops what is buffered,
-  // empties the file where it can be emptied, and closes it. Whether the
-  // file is empty now; a pipe or a device keeps what it was given.
+  // cuts the file back to its origin where it can be cut, and closes it.
+  // Whether it is cut now; a pipe or a device keeps what it was given.
   bool Discard() noexcept;
   const std::string& path() const { return file_->name(); }
 
@@ -133,8 +145,12 @@ class OutputFile {
   // Writes bytes of no buffer at once, after all that was handed on.
   void WriteAll(const char* data, std::size_t n);
   void Failed(const Status& status);
+  // Cuts the file to its origin before the first write.
+  void BeforeWriting();
 
   std::unique_ptr<File> file_;
+  OutputOrigin origin_;
+  bool written_ = false;
   bool closed_ = false;
   // Filled in turn; those filled before the one being filled may be
   // waiting to be written behind.

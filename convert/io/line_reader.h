@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "convert/file.h"
+#include "convert/io/file.h"
 
 namespace miravel {
 

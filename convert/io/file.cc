@@ -1,8 +1,8 @@
-#include "convert/file.h"
+#include "convert/io/file.h"
 
 #include <utility>
 
-#include "convert/io_threads.h"
+#include "convert/io/io_threads.h"
 
 namespace miravel {
 namespace {
@@ -18,7 +18,7 @@ constexpr std::size_t kReadAheadChunk = 256 * 1024;
 }  // namespace
 
 FileError::FileError(Op op, std::string path, Status status)
-    : std::runtime_error(path + ": " + status.reason),
+    : std::runtime_error(path + ": " + status.reason()),
       op_(op),
       path_(std::move(path)),
       status_(std::move(status)) {}
@@ -51,7 +51,8 @@ void InputFile::Close() {
   if (Status s = file_->Close(); !s.ok()) Throw(FileError::Op::kClose, path(), s);
 }
 
-OutputFile::OutputFile(std::unique_ptr<File> file) : file_(std::move(file)) {
+OutputFile::OutputFile(std::unique_ptr<File> file, OutputOrigin origin)
+    : file_(std::move(file)), origin_(origin) {
   buffers_[0] = {std::unique_ptr<char[]>(new char[kOutputBuffer]), kOutputBuffer};
   buffer_ = buffers_[0].bytes.get();
   capacity_ = kOutputBuffer;
@@ -61,6 +62,11 @@ OutputFile::OutputFile(std::unique_ptr<File> file) : file_(std::move(file)) {
 OutputFile::~OutputFile() = default;
 
 void OutputFile::Failed(const Status& status) { Throw(FileError::Op::kWrite, path(), status); }
+
+void OutputFile::BeforeWriting() {
+  if (std::exchange(written_, true) || !origin_.cut_before_writing) return;
+  if (Status s = file_->Truncate(origin_.at); !s.ok()) Failed(s);
+}
 
 void OutputFile::WriteLineSlow(std::string_view text) {
   Flush();
@@ -104,6 +110,7 @@ void OutputFile::Flush() {
     WriteAll(buffer_, n);
     return;
   }
+  BeforeWriting();
   if (Status s = behind_->Hand(buffer_, n); !s.ok()) Failed(s);
   // The next buffer: written by now, or never used.
   filling_ = (filling_ + 1) % kBuffers;
@@ -117,6 +124,7 @@ void OutputFile::WriteAll(const char* data, std::size_t n) {
   if (behind_ != nullptr) {
     if (Status s = behind_->Wait(); !s.ok()) Failed(s);
   }
+  BeforeWriting();
   if (Status s = file_->Write(data, n); !s.ok()) Failed(s);
 }
 
@@ -139,7 +147,7 @@ bool OutputFile::Discard() noexcept {
     behind_->Drop();  // nothing more is written but the write under way
     behind_.reset();
   }
-  bool emptied = file_->regular() && file_->Truncate().ok();
+  bool emptied = file_->regular() && file_->Truncate(origin_.at).ok();
   if (!std::exchange(closed_, true)) file_->Close();
   return emptied;
 }

@@ -1,4 +1,4 @@
-#include "ical/item.h"
+#include "convert/item.h"
 
 #include <initializer_list>
 #include <string>
@@ -6,7 +6,7 @@
 #include "convert/marks.h"
 #include "convert/stamp.h"
 
-namespace miravel::ical {
+namespace miravel {
 namespace {
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -190,15 +190,13 @@ std::optional<Item> OrganizerTask(const Record& r) {
 
 }  // namespace
 
-std::optional<Item> ReadItem(const Format& format, const Record& r) {
-  if (&format == &kZaurusScheduleFormat) return ZaurusEvent(r);
-  if (&format == &kOrganizerScheduleFormat) return OrganizerEvent(r);
-  if (&format == &kZdtranScheduleFormat) return ZdtranEvent(r);
-  if (&format == &kZaurusAnniversaryFormat) return ZaurusAnniversary(r);
-  if (&format == &kOrganizerAnniversaryFormat) return OrganizerAnniversary(r);
-  if (&format == &kZaurusActionListFormat) return ZaurusTask(r);
-  return OrganizerTask(r);
-}
+std::optional<Item> ReadZaurusScheduleItem(const Record& r) { return ZaurusEvent(r); }
+std::optional<Item> ReadOrganizerScheduleItem(const Record& r) { return OrganizerEvent(r); }
+std::optional<Item> ReadZdtranScheduleItem(const Record& r) { return ZdtranEvent(r); }
+std::optional<Item> ReadZaurusAnniversaryItem(const Record& r) { return ZaurusAnniversary(r); }
+std::optional<Item> ReadOrganizerAnniversaryItem(const Record& r) { return OrganizerAnniversary(r); }
+std::optional<Item> ReadZaurusActionListItem(const Record& r) { return ZaurusTask(r); }
+std::optional<Item> ReadOrganizerToDoItem(const Record& r) { return OrganizerTask(r); }
 
 std::string Unquoted(std::string_view field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
@@ -212,4 +210,4 @@ std::string Unquoted(std::string_view field) {
   return text;
 }
 
-}  // namespace miravel::ical
+}  // namespace miravel

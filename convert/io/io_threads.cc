@@ -1,4 +1,4 @@
-#include "convert/io_threads.h"
+#include "convert/io/io_threads.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "convert/line_reader.h"
+#include "convert/io/line_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,57 @@
+// Every kind of output a request can write, in one registry: its name,
+// the file suffix that asks for it, whether this build has it, its writer,
+// and the dialog's save filter. The request, the command line's --format
+// and output names, and the dialog's save filters all take theirs from
+// here.
+#ifndef MIRAVEL_REQUEST_OUTPUTS_H_
+#define MIRAVEL_REQUEST_OUTPUTS_H_
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "convert/converter.h"
+
+namespace miravel {
+
+enum class OutputKind { kCsv, kCalendar };
+
+// Runs the frame with this kind's writer: `converter` names the input's
+// format (and, for a conversion, the output's); with no output, the input
+// is tested by this kind's tests and nothing is written.
+using WriteOutput = ConvertResult (*)(const Converter& converter, InputFile& input,
+                                      OutputFile* output, const ConvertOptions& options,
+                                      std::int64_t& record_count);
+
+struct OutputEntry {
+  OutputKind kind;
+  // The command line's word for it: "csv".
+  std::string_view word;
+  // What it is, for --help and the manual.
+  std::string_view meaning;
+  // The suffix of a name that asks for it ("" for none), matched in any
+  // letter case; and the one given to a name made for it.
+  std::string_view suffix;
+  // The dialog's save filter: its label and its patterns.
+  std::string_view filter_label;
+  std::string_view filter_patterns;
+  // Whether this build writes it; where not, the request says so.
+  bool (*built)();
+  WriteOutput write;
+};
+
+std::span<const OutputEntry> Outputs();
+// The entry of a kind; none for a value that is no entry.
+const OutputEntry* FindOutput(OutputKind kind);
+const OutputEntry* FindOutputNamed(std::string_view word);
+
+// The kind an output name asks for: the entry whose suffix ends it, or
+// CSV, which is whatever no other suffix claims.
+const OutputEntry& OutputForName(std::string_view name);
+// The kind chosen, or where none is, the one the name asks for.
+const OutputEntry* OutputFor(std::optional<OutputKind> chosen, std::string_view output_name);
+
+}  // namespace miravel
+
+#endif  // MIRAVEL_REQUEST_OUTPUTS_H_
