@@ -61,7 +61,7 @@ TEST_F(WindowsEnvTest, AFolderIsNoInputAndReasonsAreTheSystems) {
   std::unique_ptr<File> missing;
   Status s = DefaultEnv().Open(dir / "missing.csv", Access::kRead, &missing);
   EXPECT_FALSE(s.ok());
-  EXPECT_FALSE(s.reason.empty());
+  EXPECT_FALSE(s.reason().empty());
 }
 
 }  // namespace
