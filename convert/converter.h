@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,13 @@ struct Problem {
   std::string_view text; // the line as read
 };
 
+// How far a run has come.
+struct Progress {
+  std::int64_t records;  // as record_count counts them
+  std::uint64_t bytes_read;
+  std::optional<std::uint64_t> input_size;  // where the input tells
+};
+
 struct ConvertOptions {
   bool pi3000 = false;
   // The local calendar date, asked for only by writers that use it.
@@ -67,6 +75,9 @@ struct ConvertOptions {
   // With a report, a malformed record is told to it and the run goes on
   // to the next (a check of the input); without, the run stops there.
   std::function<void(const Problem&)> report = nullptr;
+  // Told how far the run has come each time more of the input is read,
+  // on the thread that runs it.
+  std::function<void(const Progress&)> progress = nullptr;
 };
 
 // The first n − 1 bytes of a line as read, n its length with the line end,

@@ -51,10 +51,15 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* outpu
   writer.Begin(output);
   const int commas = format.record_commas;
   bool malformed = false;
+  std::uint64_t told = 0;  // the bytes read when progress was told last
   Record record;
   Line line;
   while (reader.Next(&line)) {
     StopIfInterrupted(options.interruption);
+    if (options.progress && input.bytes_read() != told) {
+      told = input.bytes_read();
+      options.progress({record_count, told, input.size()});
+    }
     if (!line.too_long && record.Split(line.text, commas) && writer.Take(record, output)) {
       ++record_count;
       continue;

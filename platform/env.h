@@ -60,6 +60,8 @@ class File {
   // A regular file, which can be opened again and read anew. A pipe, a
   // FIFO or a device cannot.
   virtual bool regular() const = 0;
+  // The bytes a regular file holds now; none for anything else.
+  virtual std::optional<std::uint64_t> Size() = 0;
 
   // The name the user knows the file by.
   const std::string& name() const { return name_; }

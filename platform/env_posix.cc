@@ -92,6 +92,12 @@ class PosixFile : public File {
 
   bool regular() const override { return regular_; }
 
+  std::optional<std::uint64_t> Size() override {
+    struct stat st;
+    if (!regular_ || ::fstat(fd_, &st) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
  private:
   int fd_;
   bool owned_;

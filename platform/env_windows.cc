@@ -123,6 +123,12 @@ class WindowsFile : public File {
 
   bool regular() const override { return regular_; }
 
+  std::optional<std::uint64_t> Size() override {
+    LARGE_INTEGER size;
+    if (!regular_ || !GetFileSizeEx(h_, &size)) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
  private:
   HANDLE h_;
   bool owned_;

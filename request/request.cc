@@ -101,8 +101,10 @@ struct Plan {
   const OutputEntry* output = nullptr;
 };
 
-ConvertOptions OptionsFor(const Settings& s, Env& env) {
-  return {s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
+ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env) {
+  ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
+  options.progress = [&ui](const Progress& p) { ui.ShowProgress(p); };
+  return options;
 }
 
 std::unique_ptr<InputFile> OpenInput(TestOpen& in, Env& env, const std::string& path) {
@@ -148,7 +150,7 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   std::int64_t records = -1;
   ConvertResult result = ConvertResult::kConverted;
   failed = Guarded(output.get(), env, [&] {
-    result = kind->write(*entry->converter, *input, output.get(), OptionsFor(s, env), records);
+    result = kind->write(*entry->converter, *input, output.get(), OptionsFor(s, ui, env), records);
   });
   if (failed) return report(*failed);
   switch (result) {
@@ -179,7 +181,7 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
 
   std::int64_t records = 0, malformed = 0;
   ConvertResult result = ConvertResult::kConverted;
-  ConvertOptions options = OptionsFor(s, env);
+  ConvertOptions options = OptionsFor(s, ui, env);
   options.report = [&](const Problem& p) {
     ++malformed;
     report_problem(p);

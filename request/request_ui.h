@@ -1,8 +1,10 @@
 // What a conversion request needs of its front end: a place to show one
-// message, and the dialog's step after a header mismatch.
+// message, the dialog's step after a header mismatch, and a place to show
+// how far a long run has come.
 #ifndef MIRAVEL_REQUEST_REQUEST_UI_H_
 #define MIRAVEL_REQUEST_REQUEST_UI_H_
 
+#include "convert/converter.h"
 #include "request/outcomes.h"
 
 namespace miravel {
@@ -15,6 +17,9 @@ class RequestUi {
   // Once the header-mismatch message is closed: the dialog empties its
   // input field and moves the focus there.
   virtual void AfterHeaderMismatch() {}
+  // How far the conversion or check has come, told on the thread that
+  // runs the request, a few times a megabyte.
+  virtual void ShowProgress(const Progress&) {}
 };
 
 }  // namespace miravel

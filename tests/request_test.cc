@@ -135,6 +135,27 @@ TEST_F(RequestFilesTest, ZdtranActionListsAreNotSupportedAfterTheTestOpens) {
 
 
 
+// A long run tells how far it has come as it reads, never past the end.
+TEST_F(RequestFilesTest, TellsItsProgressAsItReads) {
+  std::string record = Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")") + "\r\n";
+  std::string input = testing::InputHeaders(ScheduleZaurusToOrganizer);
+  while (input.size() < (3u << 20)) input += record;
+  WriteFile(in, input);
+  Executed e = Execute({0, 0, 0, in, out});
+  ASSERT_EQ(e.result.outcome, Outcome::kConverted);
+  ASSERT_GE(e.ui.progress.size(), 3u);
+  for (std::size_t i = 0; i < e.ui.progress.size(); ++i) {
+    const Progress& p = e.ui.progress[i];
+    EXPECT_EQ(p.input_size, input.size());
+    EXPECT_LE(p.bytes_read, input.size());
+    EXPECT_LE(p.records, *e.result.records);
+    if (i > 0) {
+      EXPECT_GT(p.bytes_read, e.ui.progress[i - 1].bytes_read);
+      EXPECT_GE(p.records, e.ui.progress[i - 1].records);
+    }
+  }
+}
+
 TEST(FindConverterTest, EveryRowOfTheTable) {
   using enum LinkFormat;
   using enum Direction;

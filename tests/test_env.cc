@@ -32,6 +32,7 @@ class FaultFile : public File {
     return fault ? *fault : closed;
   }
   bool regular() const override { return file_->regular(); }
+  std::optional<std::uint64_t> Size() override { return file_->Size(); }
 
  private:
   std::unique_ptr<File> file_;

@@ -54,8 +54,10 @@ class RecordingUi : public RequestUi {
  public:
   void ShowMessage(const Message& message) override { shown.push_back(message); }
   void AfterHeaderMismatch() override { ++after_mismatch; }
+  void ShowProgress(const Progress& p) override { progress.push_back(p); }
 
   std::vector<Message> shown;
+  std::vector<Progress> progress;
   int after_mismatch = 0;
 };
 

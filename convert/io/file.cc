@@ -29,7 +29,7 @@ std::unique_ptr<File> OpenOrThrow(Env& env, const std::string& name, Access acce
   return file;
 }
 
-InputFile::InputFile(std::unique_ptr<File> file) : file_(std::move(file)) {}
+InputFile::InputFile(std::unique_ptr<File> file) : file_(std::move(file)), size_(file_->Size()) {}
 InputFile::InputFile(InputFile&&) noexcept = default;
 InputFile::~InputFile() = default;
 
@@ -37,6 +37,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t n) {
   std::size_t got = 0;
   Status s = ahead_ != nullptr ? ahead_->Read(buffer, n, &got) : file_->Read(buffer, n, &got);
   if (!s.ok()) Throw(FileError::Op::kRead, path(), s);
+  bytes_read_ += got;
   // A pipe or a device is read as the conversion asks, so that an
   // interruption stops a read that waits for its writer.
   if (!std::exchange(read_, true) && got == n && file_->regular()) {

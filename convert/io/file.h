@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,11 +57,17 @@ class InputFile {
   std::size_t Read(char* buffer, std::size_t n);
   void Close();
   const std::string& path() const { return file_->name(); }
+  // How many bytes have been read so far, and of how many, where the file
+  // tells.
+  std::uint64_t bytes_read() const { return bytes_read_; }
+  std::optional<std::uint64_t> size() const { return size_; }
 
  private:
   std::unique_ptr<File> file_;
   bool closed_ = false;
   bool read_ = false;
+  std::uint64_t bytes_read_ = 0;
+  std::optional<std::uint64_t> size_;
   std::unique_ptr<ReadAhead> ahead_;
 };
 
