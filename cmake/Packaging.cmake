@@ -4,7 +4,8 @@
 
 set(doc_dir ${PROJECT_BINARY_DIR}/packaging)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${doc_dir}/copyright @ONLY)
-miravel_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${doc_dir}/changelog.gz)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${doc_dir}/changelog @ONLY)
+miravel_gzip(${doc_dir}/changelog ${doc_dir}/changelog.gz)
 add_custom_target(miravel_changelog ALL DEPENDS ${doc_dir}/changelog.gz)
 
 # install_docs(COMPONENT PACKAGE): the copyright file and changelog of one package.
