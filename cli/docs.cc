@@ -4,6 +4,7 @@
 // asks for them:
 //   {{CHOICE_OPTIONS}}   the manual's entries of --link, --type, --mode, --format
 //   {{WORDS --link}}     an option's words, space-separated
+//   {{EXIT_CODES}}       the outcome table's exit codes and their meanings
 // Run by the build; a template that asks for anything else fails it.
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "cli/choice_options.h"
 #include "convert/choices.h"
 #include "convert/converters.h"
+#include "request/outcomes.h"
 #include "request/outputs.h"
 
 namespace miravel {
@@ -95,14 +97,22 @@ std::string Words(const std::string& name) {
   return {};
 }
 
+std::string ExitCodes() {
+  std::string text;
+  for (const OutcomeRow& row : OutcomeTable()) {
+    text += ".TP\n.B " + ExitCodeText(row) + "\n" + Troff(std::string(row.meaning)) + "\n";
+  }
+  return text;
+}
+
 bool Fill(std::string& text) {
   for (std::size_t at = 0; (at = text.find("{{", at)) != std::string::npos;) {
     std::size_t end = text.find("}}", at);
     if (end == std::string::npos) break;
     std::string marker = text.substr(at + 2, end - at - 2), value;
     end += 2;
-    if (marker == "CHOICE_OPTIONS") {
-      value = ManualEntries();
+    if (marker == "CHOICE_OPTIONS" || marker == "EXIT_CODES") {
+      value = marker == "EXIT_CODES" ? ExitCodes() : ManualEntries();
       if (end < text.size() && text[end] == '\n') ++end;  // the marker's own line
     } else if (marker.rfind("WORDS ", 0) == 0) {
       value = Words(marker.substr(6));

@@ -129,6 +129,16 @@ class WindowsFile : public File {
     return static_cast<std::uint64_t>(size.QuadPart);
   }
 
+  bool inherited() const override { return !owned_; }
+
+  std::optional<std::uint64_t> AppendPoint() override {
+    LARGE_INTEGER zero{}, at;
+    std::optional<std::uint64_t> size = Size();
+    if (!size || !SetFilePointerEx(h_, zero, &at, FILE_CURRENT)) return std::nullopt;
+    if (static_cast<std::uint64_t>(at.QuadPart) != *size) return std::nullopt;
+    return size;
+  }
+
  private:
   HANDLE h_;
   bool owned_;

@@ -17,10 +17,12 @@ constexpr OutcomeRow kOutcomes[] = {
     {Outcome::kNotSupported, 6, false,
      "the combination is not supported (ZDTRAN action lists, or iCalendar in a build without it)"},
     {Outcome::kFileFailure, 7, false,
-     "a read or write failure, or too little memory; the output is left empty"},
+     "a read or write failure, or too little memory; an output begun is cut back to where it began, "
+     "or said to be incomplete where it cannot be (lost messages alone leave it whole)"},
     {Outcome::kUsageError, 64, false, "usage error; no file is touched"},
     {Outcome::kInterrupted, 128, true,
-     "interrupted by signal N (SIGINT, SIGTERM, SIGHUP); the output is left empty"},
+     "interrupted by signal N (SIGINT, SIGTERM, SIGHUP); an output begun is cut back to where it "
+     "began, or said to be incomplete where it cannot be"},
 };
 
 constexpr std::string_view kInputError = "入力エラー";
@@ -70,12 +72,22 @@ constexpr MessageRow kMessages[] = {
     {MessageId::kInterrupted, Outcome::kInterrupted, "中断", "変換を中断しました。", kWarn, true},
     {MessageId::kInterruptedEmptied, Outcome::kInterrupted, "中断",
      "変換を中断しました。{path}は空にしました。", kWarn, true},
+    {MessageId::kInterruptedCutBack, Outcome::kInterrupted, "中断",
+     "変換を中断しました。{path}に書き込んだデータは取り除きました。", kWarn, true},
     {MessageId::kInterruptedPartial, Outcome::kInterrupted, "中断",
      "変換を中断しました。{path}に書き込まれたデータは途中までです。", kWarn, true},
     {MessageId::kCheckedSound, Outcome::kConverted, "チェック結果", "{records}データはすべて正常です",
      kFlagsNone, false},
     {MessageId::kCheckedMalformed, Outcome::kMalformedRecord, "チェック結果",
      "{records}データのうち{malformed}データの内容にカンマが入っているか、壊れています。", kWarn, true},
+    {MessageId::kIncompleteOutput, Outcome::kFileFailure, kFileError,
+     "{path}に書き込まれたデータは途中までです。", kWarn, true},
+    {MessageId::kLooksLikeUtf8, Outcome::kHeaderMismatch, "入力ファイルエラー",
+     "{path}はUTF-8で書かれているようです。MiravelはShift-JIS（コードページ932）のファイルを読みます。"
+     "iconv -f UTF-8 -t CP932 {path} > 新しい名前.csv で変換できます。",
+     kWarn, true},
+    {MessageId::kUnreadAfterMark, Outcome::kConverted, "警告",
+     "{line}行目のファイル終端記号（0x1A）より後の{bytes}バイトは読んでいません。", kWarn, false},
 };
 
 // MakeMessage finds a row by its id's place.
@@ -93,6 +105,8 @@ std::string Value(std::string_view name, const MessageValues& v) {
   if (name == "next") return std::to_string(v.records + 1);
   if (name == "malformed") return std::to_string(v.malformed);
   if (name == "reason") return v.reason;
+  if (name == "line") return std::to_string(v.line);
+  if (name == "bytes") return std::to_string(v.bytes);
   std::string unknown(1, '{');
   unknown.append(name).push_back('}');
   return unknown;
@@ -126,6 +140,7 @@ Message MakeMessage(MessageId id, const MessageValues& values) {
     rest.remove_prefix(close + 1);
   }
   text += rest;
+  for (const std::string& note : values.notes) text += "\n" + note;
   return {std::move(text), std::string(row.title), row.flags, row.beep, row.outcome};
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace miravel {
 
@@ -65,21 +66,29 @@ enum class MessageId {
   kNoMemory,
   kUnexpected,
   // An interruption before the output was touched, after it was emptied,
-  // and where it could not be emptied (a pipe).
+  // after what it had been given was taken back out of a stream that held
+  // more before, and where it could not be cut back (a pipe).
   kInterrupted,
   kInterruptedEmptied,
+  kInterruptedCutBack,
   kInterruptedPartial,
   // The summary of a check of the input.
   kCheckedSound,
   kCheckedMalformed,
+  // Lines that follow another message: an output left incomplete, an
+  // input that looks like UTF-8.
+  kIncompleteOutput,
+  kLooksLikeUtf8,
+  // A warning beside a result: what a 0x1A mark left unread.
+  kUnreadAfterMark,
 };
 
 struct MessageRow {
   MessageId id;
   Outcome outcome;
   std::string_view title;
-  // With {path}, {records}, {next}, {malformed} and {reason} for the
-  // values of one message.
+  // With {path}, {records}, {next}, {malformed}, {reason}, {line} and
+  // {bytes} for the values of one message.
   std::string_view text;
   int flags;
   bool beep;  // before the message is shown
@@ -100,6 +109,11 @@ struct MessageValues {
   std::int64_t records = 0;  // {next} is one more
   std::int64_t malformed = 0;
   std::string reason;
+  // A physical line, and a count of bytes.
+  std::uint64_t line = 0;
+  std::uint64_t bytes = 0;
+  // Lines that follow the message's own text, each on a line of its own.
+  std::vector<std::string> notes;
 
   static MessageValues Path(std::string path, std::string reason = {}) {
     MessageValues v;

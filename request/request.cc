@@ -39,9 +39,12 @@ std::optional<MessageId> FailedCheck(const Settings& s, Checks checks, Env& env)
   return std::nullopt;
 }
 
-// Opens the file once as a test. A regular file is closed again at once
-// and opened anew for the conversion; a pipe, a FIFO or a device cannot be
-// read or written anew, so its handle is kept for the conversion.
+// Opens the file once as a test: it can be read, or written (created
+// where it is missing, but not cut: an output keeps what it holds until
+// there is something to write in its place). A regular file is closed
+// again at once and opened anew for the conversion; a pipe, a FIFO or a
+// device cannot be read or written anew, so its handle is kept for the
+// conversion.
 struct TestOpen {
   bool ok = false;
   std::unique_ptr<File> kept;
@@ -50,10 +53,6 @@ struct TestOpen {
 TestOpen OpenOnce(Env& env, const std::string& name, Access access) {
   TestOpen test;
   if (!env.Open(name, access, &test.kept).ok()) return test;
-  if (access == Access::kWrite && !test.kept->Truncate().ok()) {
-    test.kept.reset();
-    return test;
-  }
   if (test.kept->regular()) {
     test.ok = test.kept->Close().ok();
     test.kept.reset();

@@ -148,8 +148,9 @@ TEST(IcalExportTest, EveryExampleAndTheEdgesPassLibical) {
     EXPECT_EQ(result.outcome, c.outcome);
     ExpectValidCalendar(testing::ReadFile(dir / "OUT.ICS"), c.components);
   }
-  // A header that does not match leaves the output empty, as a conversion does.
+  // A header that does not match leaves the output as it was, as a conversion does.
   testing::WriteFile(dir / "in.csv", "no header\r\n");
+  testing::WriteFile(dir / "out.ics", "");
   testing::RecordingUi ui;
   EXPECT_EQ(RunRequest(testing::Request{0, 0, 0, dir / "in.csv", dir / "out.ics"}.For(), ui).outcome,
             Outcome::kHeaderMismatch);
