@@ -55,6 +55,8 @@ class ConsoleUi : public RequestUi {
       : console_(console), prefix_(std::move(prefix)), result_(result) {}
 
   void ShowMessage(const Message& message) override;
+  // On standard error, whatever carries the result.
+  void ShowWarning(const Message& message) override;
 
   // The first message that could not be written, as a write failure of
   // its stream; none when every one was.

@@ -3,8 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +106,32 @@ std::string Plain(const CLI::ParseError& e) {
   return what;
 }
 
+// What CLI11 would take wrongly, in plain words: an option given twice,
+// or "--opt=" with nothing after it (it would take the next argument).
+std::optional<std::string> Misgiven(const std::vector<std::string>& args) {
+  std::set<std::string> seen;
+  for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+    const std::string& arg = args[i];
+    if (arg.rfind("--", 0) != 0 || arg.size() == 2) continue;
+    std::size_t equals = arg.find('=');
+    std::string name = arg.substr(0, equals);
+    if (equals != std::string::npos && equals + 1 == arg.size()) return name + " has an empty value";
+    if (!seen.insert(name).second) return name + " is given twice";
+  }
+  return std::nullopt;
+}
+
+// The system's reasons for failures in Japanese, like every other text,
+// for a user whose messages are Japanese.
+void ReasonsInTheUsersLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    if (std::string_view(value).substr(0, 2) == "ja") GiveReasonsIn("ja_JP.UTF-8");
+    return;
+  }
+}
+
 // What the options set: the request's settings but for the paths, and
 // the files as the command line names them.
 struct Options {
@@ -174,6 +203,7 @@ int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string
 int Main(int argc, char** argv) {
   Options o;
   o.env.console().KeepStandardStreams();
+  ReasonsInTheUsersLanguage();
   o.env.CatchInterruptions();
 
   CLI::App app{"Converts schedules, anniversaries and action lists between the "
@@ -220,6 +250,7 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "%s", UsageText().c_str());
     return ExitCode(Outcome::kUsageError);
   }
+  if (std::optional<std::string> misgiven = Misgiven(args)) return Usage(*misgiven);
   // An argument that begins with / is a path, also on Windows.
   app.allow_windows_style_options(false);
   try {

@@ -50,13 +50,24 @@ struct Interrupted {
   int signal_number;
 };
 
+// What a 0x1A mark left unread: the input ends there, as text mode reads
+// it, though the file goes on.
+struct UnreadAfterMark {
+  std::uint64_t line;   // physical line of the mark, from 1
+  std::uint64_t bytes;  // bytes after it
+};
+
 // A malformed record, as a check of the input finds it.
 struct Problem {
+  static constexpr int kTooLong = -1;   // the line is longer than the longest line read
+  static constexpr int kEndMark = -2;   // not a record: a 0x1A mark with bytes after it
+
   std::uint64_t line;    // physical line, from 1
   std::int64_t record;   // record number, from 1 after the header line(s)
   int expected_commas;
-  int found_commas;      // -1: the line is longer than the longest line read
+  int found_commas;      // or kTooLong, or kEndMark
   std::string_view text; // the line as read
+  std::uint64_t unread = 0;  // kEndMark: the bytes after the mark
 };
 
 // How far a run has come.
@@ -78,6 +89,11 @@ struct ConvertOptions {
   // Told how far the run has come each time more of the input is read,
   // on the thread that runs it.
   std::function<void(const Progress&)> progress = nullptr;
+  // Told the header line that did not match, as read, before the run ends.
+  std::function<void(std::string_view line)> header_mismatch = nullptr;
+  // Told, once every record is read, of a 0x1A mark that left bytes
+  // unread; with a report, the mark is reported as a problem instead.
+  std::function<void(const UnreadAfterMark&)> unread = nullptr;
 };
 
 // The first n − 1 bytes of a line as read, n its length with the line end,

@@ -17,8 +17,9 @@
 namespace miravel {
 
 // The header test of every header line of `format`, in order; a line is
-// read only once the one before it has passed.
-bool ReadHeaders(LineReader& reader, const Format& format);
+// read only once the one before it has passed. On a mismatch, `*failed` is
+// the line that did not match (empty at the end of the input).
+bool ReadHeaders(LineReader& reader, const Format& format, std::string_view* failed);
 
 // Throws Interrupted once an interruption has come.
 inline void StopIfInterrupted(const std::atomic<int>* interruption) {
@@ -46,7 +47,11 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* outpu
     return result;
   };
   LineReader reader(input);
-  if (!ReadHeaders(reader, format)) return finish(ConvertResult::kHeaderMismatch);
+  std::string_view failed;
+  if (!ReadHeaders(reader, format, &failed)) {
+    if (options.header_mismatch) options.header_mismatch(failed);
+    return finish(ConvertResult::kHeaderMismatch);
+  }
   record_count = 0;
   writer.Begin(output);
   const int commas = format.record_commas;
@@ -71,7 +76,15 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* outpu
     malformed = true;
     ++record_count;
     options.report({reader.line_number(), record_count, commas,
-                    line.too_long ? -1 : CommaCount(line.text), line.text});
+                    line.too_long ? Problem::kTooLong : CommaCount(line.text), line.text});
+  }
+  if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {
+    if (options.report) {
+      malformed = true;
+      options.report({mark->line, record_count + 1, commas, Problem::kEndMark, {}, mark->bytes_after});
+    } else if (options.unread) {
+      options.unread({mark->line, mark->bytes_after});
+    }
   }
   writer.End(output);
   return finish(malformed ? ConvertResult::kMalformedRecord : ConvertResult::kConverted);

@@ -100,7 +100,7 @@ constexpr bool InIdOrder() {
 static_assert(InIdOrder());
 
 std::string Value(std::string_view name, const MessageValues& v) {
-  if (name == "path") return v.path;
+  if (name == "path") return WithControlsShown(v.path);
   if (name == "records") return std::to_string(v.records);
   if (name == "next") return std::to_string(v.records + 1);
   if (name == "malformed") return std::to_string(v.malformed);
@@ -115,6 +115,22 @@ std::string Value(std::string_view name, const MessageValues& v) {
 }  // namespace
 
 std::span<const OutcomeRow> OutcomeTable() { return kOutcomes; }
+
+std::string WithControlsShown(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) {
+      out += c;
+    } else if (b == '\t') {
+      out += "\\t";
+    } else {
+      out += {'\\', 'x', kHex[b >> 4], kHex[b & 0xF]};
+    }
+  }
+  return out;
+}
 
 int ExitCode(Outcome outcome, int signal_number) {
   for (const OutcomeRow& row : kOutcomes) {

@@ -129,7 +129,13 @@ struct MessageValues {
   }
 };
 
+// The values are put in as they are, but for the file names, whose control
+// bytes are shown escaped.
 Message MakeMessage(MessageId id, const MessageValues& values = {});
+
+// Bytes with each control byte (0x00 to 0x1F, 0x7F) written as an escape,
+// "\t" or "\x1B", so that no text shown to the user holds one.
+std::string WithControlsShown(std::string_view bytes);
 
 }  // namespace miravel
 

@@ -100,10 +100,38 @@ struct Plan {
   const OutputEntry* output = nullptr;
 };
 
+// A line in UTF-8, as most editors save a file today: it opens with a
+// byte order mark, or holds characters beyond ASCII and nothing that is
+// not UTF-8. Shift-JIS text is almost never valid UTF-8.
+bool LooksLikeUtf8(std::string_view line) {
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") return true;
+  bool beyond_ascii = false;
+  for (std::size_t i = 0; i < line.size();) {
+    auto b = static_cast<unsigned char>(line[i]);
+    std::size_t length = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                         : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > line.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return false;
+    }
+    beyond_ascii = beyond_ascii || length > 1;
+    i += length;
+  }
+  return beyond_ascii;
+}
+
 ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env) {
   ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
   options.progress = [&ui](const Progress& p) { ui.ShowProgress(p); };
   return options;
+}
+
+// The header mismatch's values: a note on how to convert an input that
+// looks like UTF-8.
+MessageValues Utf8Note(bool utf8, const std::string& input) {
+  MessageValues values;
+  if (utf8) values.notes.push_back(MakeMessage(MessageId::kLooksLikeUtf8, MessageValues::Path(input)).text);
+  return values;
 }
 
 std::unique_ptr<InputFile> OpenInput(TestOpen& in, Env& env, const std::string& path) {
@@ -148,15 +176,24 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
 
   std::int64_t records = -1;
   ConvertResult result = ConvertResult::kConverted;
+  ConvertOptions options = OptionsFor(s, ui, env);
+  bool utf8 = false;
+  options.header_mismatch = [&utf8](std::string_view line) { utf8 = LooksLikeUtf8(line); };
+  options.unread = [&ui](const UnreadAfterMark& unread) {
+    MessageValues values;
+    values.line = unread.line;
+    values.bytes = unread.bytes;
+    ui.ShowWarning(MakeMessage(MessageId::kUnreadAfterMark, values));
+  };
   failed = Guarded(output.get(), env, [&] {
-    result = kind->write(*entry->converter, *input, output.get(), OptionsFor(s, ui, env), records);
+    result = kind->write(*entry->converter, *input, output.get(), options, records);
   });
   if (failed) return report(*failed);
   switch (result) {
     case ConvertResult::kConverted:
       return report(MessageId::kConverted, MessageValues::Count(records), records);
     case ConvertResult::kHeaderMismatch: {
-      RequestResult done = report(MessageId::kHeaderMismatch);
+      RequestResult done = report(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path));
       ui.AfterHeaderMismatch();
       return done;
     }
@@ -181,6 +218,8 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
   std::int64_t records = 0, malformed = 0;
   ConvertResult result = ConvertResult::kConverted;
   ConvertOptions options = OptionsFor(s, ui, env);
+  bool utf8 = false;
+  options.header_mismatch = [&utf8](std::string_view line) { utf8 = LooksLikeUtf8(line); };
   options.report = [&](const Problem& p) {
     ++malformed;
     report_problem(p);
@@ -191,7 +230,8 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
   });
   if (failed) return report(*failed);
   switch (result) {
-    case ConvertResult::kHeaderMismatch: return report(MessageId::kHeaderMismatch);
+    case ConvertResult::kHeaderMismatch:
+      return report(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path));
     case ConvertResult::kConverted:
       return report(MessageId::kCheckedSound, MessageValues::Count(records));
     case ConvertResult::kMalformedRecord: break;
