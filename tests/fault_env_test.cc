@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <system_error>
 
 #include "convert/schedule.h"
 #include "request/request.h"
@@ -102,6 +103,13 @@ TEST_F(FileFaultsTest, InterruptionsAndLackOfMemoryLeaveNoHalfWrittenOutput) {
        Outcome::kFileFailure, "メモリが足りないため、変換できませんでした。", ""},
       // On the thread that writes behind, too.
       {"no memory while writing", [](testing::TestEnv& e) { e.NoMemoryAtNth(Op::kWrite, 3); },
+       Outcome::kFileFailure, "メモリが足りないため、変換できませんでした。", ""},
+      // A thread that cannot be had is memory that cannot be had.
+      {"no thread", [](testing::TestEnv& e) {
+         e.OnNth(Op::kWrite, 3, []() -> Status {
+           throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+         });
+       },
        Outcome::kFileFailure, "メモリが足りないため、変換できませんでした。", ""},
   };
   for (const auto& c : cases) {
