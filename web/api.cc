@@ -276,6 +276,12 @@ val Choices() {
   labels.set("output", std::string("出力"));
   labels.set("execute", std::string("実行"));
   out.set("labels", labels);
+  // What the page shows when the user stops a conversion.
+  Message stopped = MakeMessage(MessageId::kInterrupted);
+  val interrupted = val::object();
+  interrupted.set("title", stopped.title);
+  interrupted.set("text", stopped.text);
+  out.set("interrupted", interrupted);
   out.set("version", std::string(MIRAVEL_VERSION));
   out.set("calendar", CalendarExportBuilt());
   return out;
