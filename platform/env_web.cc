@@ -2,12 +2,16 @@
 // the page; the date is the browser's; code page 932 comes from a table.
 // Nothing reaches a file system, and nothing interrupts: a page stops a
 // conversion by ending the worker it runs in.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "cp932_table.h"
@@ -17,6 +21,12 @@
 
 namespace miravel {
 namespace {
+
+// Today in the browser's own time zone, as YYYYMMDD.
+EM_JS(int, BrowserToday, (), {
+  const d = new Date();
+  return d.getFullYear() * 10000 + (d.getMonth() + 1) * 100 + d.getDate();
+});
 
 Status Failure(int code) { return {code, std::strerror(code)}; }
 
@@ -137,15 +147,11 @@ class WebEnv : public Env {
   std::optional<FileId> IdentifyStandard(Access) override { return std::nullopt; }
 
   CalendarDate LocalDate() override {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    int today = BrowserToday();
+    return {today / 10000, today / 100 % 100, today % 100};
   }
 
-  std::vector<std::string> Arguments(int argc, char** argv) override {
-    return std::vector<std::string>(argv, argv + argc);
-  }
+  std::vector<std::string> Arguments(int argc, char** argv) override { return {argv, argv + argc}; }
 
   // The browser's console.
   Status WriteText(Stream stream, std::string_view utf8) override {

@@ -19,7 +19,6 @@
 #include <string>
 
 #include "convert/converters.h"
-#include "ical/export.h"
 #include "miravel_version.h"
 #include "platform/env_web.h"
 #include "request/request.h"
@@ -283,7 +282,6 @@ val Choices() {
   interrupted.set("text", stopped.text);
   out.set("interrupted", interrupted);
   out.set("version", std::string(MIRAVEL_VERSION));
-  out.set("calendar", CalendarExportBuilt());
   return out;
 }
 
