@@ -20,7 +20,7 @@ import time
 from pathlib import Path
 
 from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
+from selenium.common.exceptions import TimeoutException, WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -195,6 +195,51 @@ def test_messages(page):
     return failures
 
 
+def test_check(page):
+    """チェックのみ lists the malformed records and sums up as --check does."""
+    lines = (EXAMPLES / "zaurus-schedule.csv").read_bytes().splitlines(keepends=True)
+    sample = WORK / "malformed.csv"
+    sample.write_bytes(lines[0] + lines[1] + b"broken,line\r\n" + b"".join(lines[2:]) + b"one,more\r\n")
+    page.open()
+    page.choose("office", "schedule", "to-organizer")
+    page.pick(sample)
+    page.execute("check")
+    run = subprocess.run([str(CONVERT), "--link=office", "--type=schedule", "--mode=to-organizer", "--check",
+                          str(sample)], capture_output=True, text=True)
+    wanted_rows = [line.split("\t")[:2] for line in run.stdout.splitlines()]
+    rows = page.d.execute_script(
+        "return [...document.querySelectorAll('#report tbody tr')].map(r => [...r.cells].map(c => c.textContent))")
+    failures = []
+    if ": ".join(page.result()) != run.stderr.strip():
+        failures.append(f"the check shows {page.result()}, miravel-convert {run.stderr.strip()!r}")
+    if [r[:2] for r in rows] != wanted_rows or any(r[3] not in ("broken,line", "one,more") for r in rows):
+        failures.append(f"the check lists {rows}, miravel-convert {run.stdout!r}")
+    if page.el("download-row").is_displayed():
+        failures.append("a check offers a download")
+    return failures
+
+
+def test_drop(page):
+    """A file dropped on the drop zone is the input."""
+    example = EXAMPLES / "organizer-anniversary.csv"
+    page.open()
+    page.choose("office", "anniversary", "to-zaurus")
+    page.d.execute_script("""
+        const bytes = Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0));
+        const files = new DataTransfer();
+        files.items.add(new File([bytes], arguments[1]));
+        const zone = document.getElementById('drop');
+        for (const type of ['dragover', 'drop']) {
+          zone.dispatchEvent(new DragEvent(type, {dataTransfer: files, bubbles: true, cancelable: true}));
+        }""", base64.b64encode(example.read_bytes()).decode(), example.name)
+    page.execute()
+    cli("office", "anniversary", "to-zaurus", [], example, WORK / "dropped.csv")
+    name, got = page.download()
+    if got != (WORK / "dropped.csv").read_bytes():
+        return [f"the dropped file gives {name} ({len(got)} bytes), not miravel-convert's output"]
+    return []
+
+
 def outline(page):
     """The outline of the focused control, or of the label drawn for it."""
     return page.d.execute_script("""
@@ -266,6 +311,16 @@ def test_large_file(page):
     count = len(lines[1:]) * copies
     if page.result() != ("コンバート結果", f"{count}データが正常に変換されましました"):
         failures.append(f"the large file gives {page.result()}")
+    # 中止 stops it half way, and the next request runs as ever.
+    page.el("execute").click()
+    page.wait(lambda d: 0 < d.execute_script("return document.getElementById('progress').value"), 30)
+    page.el("cancel").click()
+    if page.result() != ("中断", "変換を中断しました。") or page.el("download-row").is_displayed():
+        failures.append(f"中止 shows {page.result()}")
+    page.pick(EXAMPLES / "zaurus-schedule.csv")
+    page.execute()
+    if page.result()[0] != "コンバート結果":
+        failures.append(f"after 中止 the next conversion shows {page.result()}")
     big.unlink()
     return failures
 
@@ -274,6 +329,10 @@ def test_offline(page, server):
     """Once loaded, the page loads and converts with its server gone."""
     page.open()
     page.wait(lambda d: d.execute_script("return navigator.serviceWorker.controller !== null"), 30)
+    failures = []
+    errors = page.d.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+    if errors:
+        failures.append(f"the page cannot be installed: {errors}")
     server.terminate()
     server.wait()
     page.open()
@@ -282,8 +341,8 @@ def test_offline(page, server):
     page.execute()
     code, text = cli("office", "todo", "to-organizer", [], EXAMPLES / "zaurus-todo.csv", WORK / "offline.csv")
     if page.result() != ("コンバート結果", text):
-        return [f"offline the page shows {page.result()}"]
-    return []
+        failures.append(f"offline the page shows {page.result()}")
+    return failures
 
 
 def screenshot(page, path):
@@ -307,14 +366,16 @@ def main():
     page = Page(driver, address)
     passed = failed = 0
     try:
-        tests = [test_every_converter, test_messages, test_keyboard, test_large_file,
+        tests = [test_every_converter, test_messages, test_check, test_drop, test_keyboard, test_large_file,
                  lambda p: test_offline(p, server)]
-        names = ["every converter", "messages", "keyboard", "large file", "offline"]
+        names = ["every converter", "messages", "check", "drop", "keyboard", "large file", "offline"]
         for name, test in zip(names, tests):
             try:
                 failures = test(page)
             except TimeoutException as e:
-                failures = [f"timed out: {e.msg or 'waiting for the page'}"]
+                failures = [f"timed out: {e.msg or 'waiting for the page'}: the page shows {page.result()}"]
+            except WebDriverException as e:
+                failures = [f"{e.msg}: the page shows {page.result()}"]
             for f in failures:
                 print(f"  {name}: {f}")
             print(f"{'FAIL' if failures else 'ok  '} {name}")
