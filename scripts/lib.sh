@@ -56,8 +56,8 @@ APP_PACKAGES=(fonts-ipafont-gothic libgl-dev qt6-translations-l10n libc-l10n loc
 # What the page needs: Emscripten (with Node.js for its optimiser), and
 # Python for the code page 932 table and for serving the page.
 WEB_PACKAGES=(cmake make emscripten python3)
-# What testing the page needs: Chromium, driven by Selenium.
-WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+# What testing the page needs: Chromium, in Japanese, driven by Selenium.
+WEB_TEST_PACKAGES=(chromium chromium-l10n chromium-driver python3-selenium)
 # What building the Debian packages and checking them needs.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
 

@@ -84,7 +84,9 @@ def start_browser():
                                               "download.prompt_for_download": False,
                                               "intl.accept_languages": "ja"})
     driver_path = os.environ.get("MIRAVEL_CHROMEDRIVER") or shutil.which("chromedriver") or "chromedriver"
-    driver = webdriver.Chrome(service=Service(driver_path), options=options)
+    # Chromium on Linux takes its language from the environment.
+    service = Service(driver_path, env={**os.environ, "LANGUAGE": "ja", "LANG": "ja_JP.UTF-8"})
+    driver = webdriver.Chrome(service=service, options=options)
     driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(DOWNLOADS)})
     return driver
 
