@@ -146,33 +146,51 @@ class Page:
         return name, target.read_bytes()
 
 
+def same_as_cli(page, link, type_, mode, source, name, extra):
+    """The page's message and download for one file, against miravel-convert's."""
+    page.open()
+    page.choose(link, type_, mode, pi3000="--pi3000" in extra, fmt="ics" if "--format=ics" in extra else "csv")
+    page.pick(source)
+    page.execute()
+    code, text = cli(link, type_, mode, extra, source, WORK / name)
+    title, shown = page.result()
+    what = f"{link} {type_} {mode} {source.name}"
+    if "--format=ics" in extra and ARGS.no_calendar:
+        if (title, shown) != NOT_BUILT or page.el("download-row").is_displayed():
+            return f"{what}: without libical the page shows {title!r} {shown!r}"
+        return None
+    if code != 0:
+        return f"{what}: miravel-convert exited {code}"
+    if (title, shown) != ("コンバート結果", text):
+        return f"{what}: the page shows {title!r} {shown!r}, miravel-convert {text!r}"
+    got_name, got = page.download()
+    if got_name != name or got != (WORK / name).read_bytes():
+        return (f"{what}: downloaded {got_name} ({len(got)} bytes) is not miravel-convert's "
+                f"{name} ({(WORK / name).stat().st_size} bytes)")
+    return None
+
+
 def test_every_converter(page):
     """Each converter, and one export, gives miravel-convert's bytes and message."""
-    failures = []
-    for link, type_, mode, example, name, extra in RUNS:
-        page.open()
-        page.choose(link, type_, mode, pi3000="--pi3000" in extra,
-                    fmt="ics" if "--format=ics" in extra else "csv")
-        page.pick(EXAMPLES / example)
-        page.execute()
-        code, text = cli(link, type_, mode, extra, EXAMPLES / example, WORK / name)
-        title, shown = page.result()
-        what = f"{link} {type_} {mode} {example}"
-        if "--format=ics" in extra and ARGS.no_calendar:
-            if (title, shown) != NOT_BUILT or page.el("download-row").is_displayed():
-                failures.append(f"{what}: without libical the page shows {title!r} {shown!r}")
-            continue
-        if code != 0:
-            failures.append(f"{what}: miravel-convert exited {code}")
-            continue
-        if (title, shown) != ("コンバート結果", text):
-            failures.append(f"{what}: the page shows {title!r} {shown!r}, miravel-convert {text!r}")
-            continue
-        got_name, got = page.download()
-        if got_name != name or got != (WORK / name).read_bytes():
-            failures.append(f"{what}: downloaded {got_name} ({len(got)} bytes) is not miravel-convert's "
-                            f"{name} ({(WORK / name).stat().st_size} bytes)")
-    return failures
+    results = [same_as_cli(page, link, type_, mode, EXAMPLES / example, name, extra)
+               for link, type_, mode, example, name, extra in RUNS]
+    return [r for r in results if r]
+
+
+def test_code_page(page):
+    """Every pair of bytes and every lone byte, decoded for an iCalendar
+    export, as miravel-convert decodes them: code page 932 as Windows has it."""
+    pairs = bytes(b for lead in [*range(0x81, 0xA0), *range(0xE0, 0xFD)]
+                  for trail in range(0x40, 0xFD) for b in (lead, trail))
+    # Each byte alone, a space after it, and a lead byte last in its text.
+    lone = b"".join(bytes([b]) + b" " for b in range(0x80, 0x100)) + b"\x81"
+    texts = [pairs[i:i + 600] for i in range(0, len(pairs), 600)] + [lone]
+    sample = WORK / "code-page.csv"
+    sample.write_bytes((EXAMPLES / "zaurus-anniversary.csv").read_bytes().splitlines(keepends=True)[0] +
+                       b"".join(b'" ",04/05/03,"' + t + b'"\r\n' for t in texts))
+    failed = same_as_cli(page, "office", "anniversary", "to-organizer", sample, "code-page.ics",
+                         ["--format=ics"])
+    return [failed] if failed else []
 
 
 def test_messages(page):
@@ -368,9 +386,9 @@ def main():
     page = Page(driver, address)
     passed = failed = 0
     try:
-        tests = [test_every_converter, test_messages, test_check, test_drop, test_keyboard, test_large_file,
+        tests = [test_every_converter, test_code_page, test_messages, test_check, test_drop, test_keyboard, test_large_file,
                  lambda p: test_offline(p, server)]
-        names = ["every converter", "messages", "check", "drop", "keyboard", "large file", "offline"]
+        names = ["every converter", "code page 932", "messages", "check", "drop", "keyboard", "large file", "offline"]
         for name, test in zip(names, tests):
             try:
                 failures = test(page)
