@@ -10,3 +10,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
 # through NODE_PATH.
 set(CMAKE_C_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+
+# Where scripts/web-deps installs what Debian has no WebAssembly build of
+# (libical), for find_package to look in.
+get_filename_component(MIRAVEL_CROSS_DEPS ${CMAKE_CURRENT_LIST_DIR}/../build/deps/web ABSOLUTE)
+list(APPEND CMAKE_FIND_ROOT_PATH ${MIRAVEL_CROSS_DEPS})
