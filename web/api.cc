@@ -13,11 +13,11 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cstdio>
 #include <new>
 #include <span>
 #include <string>
 
+#include "cli/run_date.h"
 #include "convert/converters.h"
 #include "miravel_version.h"
 #include "platform/env_web.h"
@@ -90,17 +90,9 @@ std::string Text(const val& settings, const char* name) {
 std::optional<CalendarDate> RunDate(const val& settings) {
   std::string text = Text(settings, "runDate");
   if (text.empty()) return std::nullopt;
-  CalendarDate d{};
-  char end = 0;
-  bool parsed = text.size() == 10 &&
-                std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &d.year, &d.month, &d.day, &end) == 3;
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
-  if (!parsed || d.month < 1 || d.month > 12 || d.day < 1 || d.day > kDays[d.month - 1] ||
-      (d.month == 2 && d.day == 29 && !leap)) {
-    Refuse("runDate takes a real date written YYYY-MM-DD, not " + text);
-  }
-  return d;
+  std::optional<CalendarDate> date = ParseRunDate(text);
+  if (!date) Refuse("runDate takes a real date written YYYY-MM-DD, not " + text);
+  return date;
 }
 
 // The output is named after the input: its name without the suffix, then
