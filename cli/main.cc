@@ -15,7 +15,7 @@
 #include "cli/batch.h"
 #include "cli/choice_options.h"
 #include "cli/console.h"
-#include "cli/run_date.h"
+#include "request/run_date.h"
 #include "convert/io/file.h"
 #include "miravel_version.h"
 #include "request/outcomes.h"

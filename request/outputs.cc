@@ -8,9 +8,9 @@ namespace {
 bool Always() { return true; }
 
 constexpr OutputEntry kOutputs[] = {
-    {OutputKind::kCsv, "csv", "a conversion, as the CSV of the other side", ".csv",
+    {OutputKind::kCsv, "csv", "a conversion, as the CSV of the other side", "CSV", ".csv",
      "CSV,TXTﾌｧｲﾙ(*.CSV,*.TXT)", "*.CSV *.TXT *.csv *.txt", Always, Convert},
-    {OutputKind::kCalendar, "ics", "an iCalendar export", ".ics", "iCalendar(*.ics)",
+    {OutputKind::kCalendar, "ics", "an iCalendar export", "iCalendar (.ics)", ".ics", "iCalendar(*.ics)",
      "*.ics *.ICS", CalendarExportBuilt, ExportCalendar},
 };
 

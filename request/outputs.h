@@ -28,8 +28,10 @@ struct OutputEntry {
   OutputKind kind;
   // The command line's word for it: "csv".
   std::string_view word;
-  // What it is, for --help and the manual.
+  // What it is, for --help and the manual; and its name where a choice of
+  // it is offered, as on the web page.
   std::string_view meaning;
+  std::string_view label;
   // The suffix of a name that asks for it ("" for none), matched in any
   // letter case; and the one given to a name made for it.
   std::string_view suffix;

@@ -53,6 +53,11 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3-icalendar pyth
 # What the dialog needs to show its Japanese texts, Qt's own among them and
 # the system's reasons for failures, and to run without a screen.
 APP_PACKAGES=(fonts-ipafont-gothic libgl-dev qt6-translations-l10n libc-l10n locales)
+# What the page needs: Emscripten (with Node.js for its optimiser), and
+# Python for serving the page.
+WEB_PACKAGES=(cmake make emscripten python3)
+# What testing the page needs: Chromium, in Japanese, driven by Selenium.
+WEB_TEST_PACKAGES=(chromium chromium-l10n chromium-driver python3-selenium)
 # What building the Debian packages and checking them needs.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
 
