@@ -70,7 +70,12 @@ std::optional<FileId> ConsoleEnv::Identify(const std::string& name, Access acces
 
 CalendarDate ConsoleEnv::LocalDate() { return run_date_ ? *run_date_ : EnvWrapper::LocalDate(); }
 
+void ConsoleUi::ShowProgress(const Progress& progress) {
+  if (progress_ != nullptr) progress_->Show(progress);
+}
+
 void ConsoleUi::ShowMessage(const Message& m) {
+  if (progress_ != nullptr) progress_->Clear();
   bool result = m.outcome == Outcome::kConverted;
   Stream stream = result && result_ == Result::kOnStdout ? Stream::kOutput : Stream::kError;
   std::string line = WithControlsShown(prefix_) +
@@ -84,6 +89,7 @@ void ConsoleUi::ShowMessage(const Message& m) {
 }
 
 void ConsoleUi::ShowWarning(const Message& m) {
+  if (progress_ != nullptr) progress_->Clear();
   Status written = console_.WriteText(Stream::kError, WithControlsShown(prefix_) + m.title + ": " + m.text + "\n");
   if (!written.ok() && !lost_) {
     lost_ = MakeMessage(MessageId::kWriteFailure, MessageValues::Path(kStandardErrorName, written.reason()));

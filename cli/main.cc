@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/progress_line.h"
 #include "cli/choice_options.h"
 #include "cli/console.h"
 #include "request/run_date.h"
@@ -97,7 +98,10 @@ std::string Plain(const CLI::ParseError& e) {
   } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
     what = what.substr(0, what.find(':')) + " needs a value";
   } else if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
-    what = "--check and --output-dir cannot go together";
+    std::size_t excludes = what.find(" excludes ");
+    if (excludes != std::string::npos) {
+      what = what.substr(0, excludes) + " and " + what.substr(excludes + 10) + " cannot go together";
+    }
   } else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
     std::size_t colon = what.find(": ");
     what = "no such option, or one path too many: " +
@@ -137,6 +141,7 @@ void ReasonsInTheUsersLanguage() {
 struct Options {
   Settings settings;
   ConsoleEnv env{DefaultEnv(), DefaultConsole()};
+  ProgressLine::When progress = ProgressLine::When::kOnATerminal;
 
   Settings For(const std::string& in, const std::string& out) const {
     Settings s = settings;
@@ -155,12 +160,14 @@ ConsoleUi::Result ResultFor(Env& env, const std::string& out) {
 }
 
 int ConvertOne(Options& o, const std::string& in, const std::string& out) {
-  ConsoleUi ui(o.env.console(), {}, ResultFor(o.env, out));
+  ProgressLine progress(o.env.console(), o.progress);
+  ConsoleUi ui(o.env.console(), {}, ResultFor(o.env, out), &progress);
   return ExitCode(RunRequest(o.For(in, out), ui, o.env), ui, o.env.console());
 }
 
 int Check(Options& o, const std::string& in) {
-  ConsoleUi ui(o.env.console(), {}, ConsoleUi::Result::kTitled);
+  ProgressLine progress(o.env.console(), o.progress);
+  ConsoleUi ui(o.env.console(), {}, ConsoleUi::Result::kTitled, &progress);
   auto report = [&](const Problem& p) {
     Status written = o.env.console().WriteText(Stream::kOutput, ProblemLine(p) + "\n");
     if (!written.ok()) throw FileError(FileError::Op::kWrite, kStandardOutputName, written);
@@ -187,7 +194,8 @@ int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string
   std::vector<bool> clashes = Clashes(o.env, inputs, outputs);
   int worst = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    ConsoleUi ui(o.env.console(), inputs[i] + ": ", ResultFor(o.env, outputs[i]));
+    ProgressLine progress(o.env.console(), o.progress);
+    ConsoleUi ui(o.env.console(), inputs[i] + ": ", ResultFor(o.env, outputs[i]), &progress);
     if (clashes[i]) {
       ui.ShowMessage(MakeMessage(MessageId::kSamePaths));
       worst = std::max(worst, ExitCode(RequestResult{Outcome::kCheckFailed, {}}, ui, o.env.console()));
@@ -238,6 +246,12 @@ int Main(int argc, char** argv) {
       "--check", check,
       "write nothing; list every malformed record of INPUT, tab-separated: "
       "LINE RECORD EXPECTED FOUND TEXT");
+  bool show_progress = false, hide_progress = false;
+  auto* progress_flag = app.add_flag("--progress", show_progress,
+                                     "show how far the work has come on standard error, always "
+                                     "(by default only on a terminal, once it lasts a second)");
+  app.add_flag("--no-progress", hide_progress, "never show how far the work has come")
+      ->excludes(progress_flag);
   auto* dir_option = app.add_option("--output-dir", output_dir,
                                      "convert each INPUT into DIR under its own name")
                          ->option_text("DIR");
@@ -266,6 +280,8 @@ int Main(int argc, char** argv) {
   }
 
   if (auto fixed = ParseRunDate(run_date_text)) o.env.FixRunDate(*fixed);
+  if (show_progress) o.progress = ProgressLine::When::kAlways;
+  if (hide_progress) o.progress = ProgressLine::When::kNever;
   if (check) {
     if (paths.size() > 1) return Usage("--check takes one INPUT and no OUTPUT");
     return Check(o, paths.empty() ? "" : paths[0]);

@@ -262,6 +262,8 @@ class PosixConsole : public Console {
     return IdOf(st);
   }
 
+  bool IsTerminal(Stream stream) override { return ::isatty(stream == Stream::kOutput ? 1 : 2) == 1; }
+
   void KeepStandardStreams() override {
     for (int fd = 0; fd < 3; ++fd) {
       if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

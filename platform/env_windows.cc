@@ -223,6 +223,12 @@ class WindowsConsole : public Console {
 
   void KeepStandardStreams() override {}
 
+  bool IsTerminal(Stream stream) override {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
+                          &mode) != 0;
+  }
+
   std::unique_ptr<File> OpenStandard(Access access, std::string name) override {
     return std::make_unique<WindowsFile>(
         std::move(name), GetStdHandle(access == Access::kRead ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE),

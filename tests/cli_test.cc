@@ -170,7 +170,8 @@ TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
   std::string manual = ReadFile(std::string(MIRAVEL_CLI_BUILD_DIR) + "/miravel-convert.1");
   std::string readme = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/README.md");
   for (const char* option : {"--link", "--type", "--mode", "--pi3000", "--run-date", "--format",
-                             "--check", "--output-dir", "--help", "--version"}) {
+                             "--check", "--output-dir", "--progress", "--no-progress", "--help",
+                             "--version"}) {
     std::string in_manual = option;  // troff writes each - as \-
     for (std::size_t i = 0; (i = in_manual.find('-', i)) != std::string::npos; i += 2) {
       in_manual.insert(i, "\\");
@@ -234,6 +235,29 @@ TEST_F(CliTest, TheTablesDriveHelpCompletionManualAndReadme) {
     EXPECT_TRUE(completes("--format", word));
     EXPECT_NE(manual.find(".B " + word + "\n" + std::string(e.meaning)), std::string::npos);
     EXPECT_NE(readme.find("`" + word + "`"), std::string::npos);
+  }
+}
+
+// How far a run has come is one line of standard error, written over as
+// it goes and taken away before the result; only where it is asked for or
+// where standard error is a terminal (here it is a file).
+TEST_F(CliTest, ProgressIsOneLineWrittenOver) {
+  std::string big = testing::InputHeaders(ScheduleZaurusToOrganizer);
+  const std::string record = Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")") + "\r\n";
+  while (big.size() < (4u << 20)) big += record;
+  testing::WriteFile(in, big);
+  Result shown = Run("--progress " + kOfficeSchedule + in + " " + out);
+  EXPECT_EQ(shown.exit_code, 0) << shown.err;
+  EXPECT_EQ(shown.err.find('\n'), std::string::npos) << shown.err;
+  EXPECT_EQ(shown.err.rfind("\r", 0), 0u) << shown.err;
+  EXPECT_NE(shown.err.find("%  "), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find(" MB/s"), std::string::npos) << shown.err;
+  EXPECT_EQ(shown.err.back(), '\r');  // taken away before the result
+  EXPECT_EQ(shown.out, std::to_string((big.size() - testing::InputHeaders(ScheduleZaurusToOrganizer).size()) /
+                                      record.size()) + "データが正常に変換されましました\n");
+  for (const char* quiet : {"", "--no-progress "}) {
+    Result r = Run(quiet + kOfficeSchedule + in + " " + out);
+    EXPECT_EQ(r.err, "") << quiet;
   }
 }
 
