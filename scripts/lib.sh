@@ -53,6 +53,8 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3-icalendar pyth
 # What the dialog needs to show its Japanese texts, Qt's own among them and
 # the system's reasons for failures, and to run without a screen.
 APP_PACKAGES=(fonts-ipafont-gothic libgl-dev qt6-translations-l10n libc-l10n locales)
+# What the Windows build, its installer and their tests under Wine need.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 nsis)
 # What building the Debian packages and checking them needs.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build of miravel-convert under Wine, against the Linux build:
-# every example of the README gives the same output bytes and exit code,
-# and a Japanese file name, one file under the names Windows gives it, a
+# every example of the README gives the same output bytes and exit code
+# (an .ics output exit 6 where the build has no iCalendar export), and a
+# Japanese file name, one file under the names Windows gives it, a
 # folder as input and two conversions into one output at once do what they
 # should.
 #   windows_check.sh LINUX_CONVERT WINDOWS_EXE README EXAMPLES_DIR
@@ -17,6 +18,10 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 windows() { "$wine" "$exe" "$@"; }
 
+# A Windows build made without libical says so for an .ics output (exit 6).
+"$wine" "$exe" --link=office --type=schedule --mode=to-organizer "$examples/zaurus-schedule.csv" \
+  "$work/probe.ics" >/dev/null 2>&1 && ical=1 || ical=0
+
 # Each example in two copies of the examples, one a build.
 count=0
 while IFS= read -r line; do
@@ -26,6 +31,10 @@ while IFS= read -r line; do
   done
   (cd "$work/linux" && bash -c "${line//miravel-convert/\"$linux\"}" >/dev/null 2>&1) && l=0 || l=$?
   (cd "$work/windows" && bash -c "${line//miravel-convert/\"$wine\" \"$exe\"}" >/dev/null 2>&1) && w=0 || w=$?
+  if [ "$ical" = 0 ] && [[ $line == *.ics* ]]; then
+    [ "$w" = 6 ] || fail "exit $w from a Windows build without the export, not 6: $line"
+    continue
+  fi
   [ "$l" = "$w" ] || fail "exit $l on Linux, $w on Windows: $line"
   if [ -d "$work/linux/out" ]; then
     diff -r "$work/linux/out" "$work/windows/out" >/dev/null || fail "outputs differ: $line"
