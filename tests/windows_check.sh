@@ -22,12 +22,13 @@ windows() { "$wine" "$exe" "$@"; }
 "$wine" "$exe" --link=office --type=schedule --mode=to-organizer "$examples/zaurus-schedule.csv" \
   "$work/probe.ics" >/dev/null 2>&1 && ical=1 || ical=0
 
-# Each example in two copies of the examples, one a build.
+# Each example in two copies of the examples, one a build, with the out/
+# that the block's first line makes.
 count=0
 while IFS= read -r line; do
   count=$((count + 1))
   for side in linux windows; do
-    rm -rf "$work/$side" && mkdir -p "$work/$side" && cp -r "$examples" "$work/$side/examples"
+    rm -rf "$work/$side" && mkdir -p "$work/$side/out" && cp -r "$examples" "$work/$side/examples"
   done
   (cd "$work/linux" && bash -c "${line//miravel-convert/\"$linux\"}" >/dev/null 2>&1) && l=0 || l=$?
   (cd "$work/windows" && bash -c "${line//miravel-convert/\"$wine\" \"$exe\"}" >/dev/null 2>&1) && w=0 || w=$?
@@ -35,10 +36,9 @@ while IFS= read -r line; do
     [ "$w" = 6 ] || fail "exit $w from a Windows build without the export, not 6: $line"
     continue
   fi
+  [ "$l" = 0 ] || fail "exit $l on Linux: $line"
   [ "$l" = "$w" ] || fail "exit $l on Linux, $w on Windows: $line"
-  if [ -d "$work/linux/out" ]; then
-    diff -r "$work/linux/out" "$work/windows/out" >/dev/null || fail "outputs differ: $line"
-  fi
+  diff -r "$work/linux/out" "$work/windows/out" >/dev/null || fail "outputs differ: $line"
 done < <(readme_example_lines "$readme")
 echo "windows: $count README examples give the Linux build's bytes and exit codes"
 
