@@ -21,9 +21,15 @@ endforeach()
 set(files ${STAGE}.files.nsh)
 file(WRITE ${files} "${list}")
 
+# The licence page wraps its own lines: the paragraphs, each on one line.
+file(READ ${STAGE}/LICENSE.txt licence)
+string(REGEX REPLACE "([^\n])\n([^\n])" "\\1 \\2" licence "${licence}")
+set(licence_page ${STAGE}.licence.txt)
+file(WRITE ${licence_page} "${licence}")
+
 execute_process(COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${VERSION} -DVERSION4=${VERSION4}
                         "-DPUBLISHER=${PUBLISHER}" -DHOMEPAGE=${HOMEPAGE} -DICON=${ICON} -DSTAGE=${STAGE}
-                        -DFILES=${files} -DOUTFILE=${OUTFILE} ${NSI}
+                        -DFILES=${files} -DLICENSE_PAGE=${licence_page} -DOUTFILE=${OUTFILE} ${NSI}
                 RESULT_VARIABLE failed)
 if(failed)
   file(REMOVE ${OUTFILE})

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine, silently, twice: as it comes, into the
-# default folder, for a user with no PATH of their own; and with /AddToPath
-# into a folder of its own, for a user with a PATH. Each time the installed
+# The Windows installer under Wine, silently, three times: as it comes,
+# into the default folder; with /AddToPath for a user with no PATH of their
+# own; and with /AddToPath into a folder of its own for a user with a PATH
+# (which must come back as it was). Each time the installed
 # files are the ZIP's, the Start menu, the PATH and Apps & features hold what
 # they should, the installed miravel-convert converts and exports an example
 # as the Linux build does (found through the PATH where it was added), and
@@ -52,13 +53,14 @@ for p in problems:
 sys.exit(1 if problems else 0)
 EOF
 
-# What the user had, to hold what is left against, after a restart (which
-# takes away the uninstaller's copy of itself): the files of drive C, of the
-# temporary folder only the files (NSIS leaves its empty folder there), and
-# both hives without their timestamps, and without the device classes,
-# which Wine writes afresh as it starts its drivers.
+# What the user has, to hold what is left against (after a restart, where
+# asked, which takes away the uninstaller's copy of itself): the files of
+# drive C, of the temporary folder only the files (NSIS leaves its empty
+# folder there), and both hives without their timestamps and without the
+# device classes, which Wine writes afresh as it starts its drivers.
 snapshot() {
-  "$wine" wineboot -r && settle
+  [ "${1:-}" != restart ] || "$wine" wineboot -r
+  settle
   (cd "$WINEPREFIX" && find drive_c -path 'drive_c/users/*/Temp' -prune -o -print | sort &&
     find drive_c/users/*/Temp -type f | sort &&
     for hive in user.reg system.reg; do
@@ -78,14 +80,19 @@ cycle() {
   local name=$1 user_path=$2 dir added=0
   shift 2
   case " $* " in *" /AddToPath "*) added=1 ;; esac
-  if [ -n "$user_path" ]; then
+  # What the last uninstaller left is the start when the user's PATH stays.
+  if [ -f "$work/after" ] && [ "$user_path" = "$last_user_path" ]; then
+    mv "$work/after" "$work/before"
+  elif [ -n "$user_path" ]; then
     "$wine" reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$user_path" /f >/dev/null
+    snapshot >"$work/before"
   else
     "$wine" reg delete 'HKCU\Environment' /v Path /f >/dev/null 2>&1 || true
+    snapshot >"$work/before"
   fi
-  snapshot >"$work/before"
+  last_user_path=$user_path
 
-  "$wine" "$setup" /S "$@" && settle || fail "$name: the installer exited $?"
+  "$wine" "$setup" /S "$@" || fail "$name: the installer exited $?"
   local key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Miravel'
   local windir
   windir=$(reg_value "$key" InstallLocation)
@@ -133,7 +140,7 @@ cycle() {
 
   local uninstaller=${quiet% /S}
   "$wine" "${uninstaller//\"/}" /S && settle || fail "$name: the uninstaller exited $?"
-  snapshot >"$work/after"
+  snapshot restart >"$work/after"
   if ! diff "$work/before" "$work/after" >"$work/left"; then
     echo "$name: left after uninstalling and a restart:" >&2
     head -n 40 "$work/left" >&2
@@ -150,11 +157,14 @@ version=${version%-setup.exe}
 settle
 export LC_ALL=ja_JP.UTF-8
 "$wine" cmd /c exit && settle
+last_user_path=
+"$wine" wineboot -r
 cycle "as it comes" ""
-cycle "with /AddToPath" 'C:\Tools;C:\Program Files\Other' /AddToPath '/D=C:\Miravel'
+cycle "with /AddToPath" "" /AddToPath
+cycle "with /AddToPath beside a PATH" 'C:\Tools;C:\Program Files\Other' /AddToPath '/D=C:\Miravel'
 
 if [ "$failures" -gt 0 ]; then
   echo "windows: $failures installer checks failed" >&2
   exit 1
 fi
-echo "windows: installed, run and uninstalled twice, nothing left; the guide is UTF-8 with a BOM and CR LF"
+echo "windows: installed, run and uninstalled three times, nothing left; the guide is UTF-8 with a BOM and CR LF"

@@ -4,8 +4,8 @@
 ; It holds the files the ZIP holds: cmake/WindowsInstaller.cmake stages
 ; them in STAGE and lists them in FILES. "/S" installs silently,
 ; "/AddToPath" ticks the PATH, "/D=FOLDER" (last) chooses the folder.
-;   makensis -INPUTCHARSET UTF8 -DVERSION=1.5 -DVERSION4=1.5.0.0 -DPUBLISHER=...
-;            -DHOMEPAGE=... -DICON=... -DSTAGE=... -DFILES=... -DOUTFILE=... miravel.nsi
+;   makensis -INPUTCHARSET UTF8 -DVERSION=1.5 -DVERSION4=1.5.0.0 -DPUBLISHER=... -DHOMEPAGE=...
+;            -DICON=... -DSTAGE=... -DFILES=... -DLICENSE_PAGE=... -DOUTFILE=... miravel.nsi
 Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
@@ -26,6 +26,7 @@ ${Using:StrFunc} UnStrRep
 !endif
 
 Name "Miravel ${VERSION}"
+BrandingText "Miravel ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Miravel"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -42,10 +43,11 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README-Windows.txt"
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "$(ShowGuide)"
 !ifdef DIALOG
   !define MUI_FINISHPAGE_RUN "$INSTDIR\miravel.exe"
 !endif
-!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE_PAGE}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -69,8 +71,10 @@ LangString ProgramSection ${LANG_JAPANESE} "Miravel (必須)"
 LangString ProgramSection ${LANG_ENGLISH} "Miravel (required)"
 LangString MenuSection ${LANG_JAPANESE} "スタートメニュー"
 LangString MenuSection ${LANG_ENGLISH} "Start menu"
-LangString PathSection ${LANG_JAPANESE} "コマンドライン (miravel-convert) を PATH に追加"
-LangString PathSection ${LANG_ENGLISH} "Add the command line (miravel-convert) to the PATH"
+LangString PathSection ${LANG_JAPANESE} "miravel-convert を PATH に追加"
+LangString PathSection ${LANG_ENGLISH} "Add miravel-convert to the PATH"
+LangString ShowGuide ${LANG_JAPANESE} "README-Windows.txt を開く"
+LangString ShowGuide ${LANG_ENGLISH} "Open README-Windows.txt"
 LangString PathTooLong ${LANG_JAPANESE} "ユーザーの PATH が長すぎるため、変更しませんでした。"
 LangString PathTooLong ${LANG_ENGLISH} "The user's PATH is too long to change safely; it was left as it is."
 
