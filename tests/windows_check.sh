@@ -10,17 +10,11 @@ set -euo pipefail
 linux=$(realpath "$1") exe=$(realpath "$2") readme=$(realpath "$3") examples=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/readme_examples.sh"
-wine=${WINE:-/usr/lib/wine/wine64}
-work=$(mktemp -d)
-export WINEPREFIX=${WINEPREFIX:-$work/wineprefix} WINEDEBUG=-all
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$here/windows_lib.sh"
 windows() { "$wine" "$exe" "$@"; }
 
 # A Windows build made without libical says so for an .ics output (exit 6).
-"$wine" "$exe" --link=office --type=schedule --mode=to-organizer "$examples/zaurus-schedule.csv" \
-  "$work/probe.ics" >/dev/null 2>&1 && ical=1 || ical=0
+exports_calendar "$exe" && ical=1 || ical=0
 
 # Each example in two copies of the examples, one a build, with the out/
 # that the block's first line makes.
@@ -76,8 +70,5 @@ case "$a $b" in
 esac
 cmp -s shared.csv big-expected.csv || fail "two at once: the output is not one conversion's"
 
-if [ "$failures" -gt 0 ]; then
-  echo "windows: $failures checks failed" >&2
-  exit 1
-fi
+finish
 echo "windows: a Japanese name, one file under four names, a folder, two at once: as they should"

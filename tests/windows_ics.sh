@@ -8,12 +8,7 @@
 set -euo pipefail
 linux=$(realpath "$1") exe=$(realpath "$2") examples=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-wine=${WINE:-/usr/lib/wine/wine64}
-work=$(mktemp -d)
-export WINEPREFIX=${WINEPREFIX:-$work/wineprefix} WINEDEBUG=-all
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$here/windows_lib.sh"
 
 # The inputs, as ics_parsers_test.py makes them: one "NAME OPTIONS..." line each.
 mkdir "$work/in" "$work/linux" "$work/windows"
@@ -36,13 +31,7 @@ for n, (_, fmt, records, _, _) in enumerate(t.EDGE_CASES):
 EOF
 
 run_date=--run-date=2026-12-20
-"$wine" "$exe" --link=office --type=schedule --mode=to-organizer "$run_date" \
-  "$work/in/zaurus-schedule.csv" "$work/probe.ics" >/dev/null 2>&1 && probe=0 || probe=$?
-case $probe in
-  0) built=1 ;;
-  6) built=0 ;;
-  *) echo "FAIL: the first export exited $probe" >&2; exit 1 ;;
-esac
+exports_calendar "$exe" && built=1 || built=0
 
 count=0
 while read -r name options; do
@@ -75,10 +64,7 @@ else
   [ "$w" = 6 ] || fail "to standard output: exit $w from a Windows build without the export, not 6"
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "windows: $failures iCalendar checks failed" >&2
-  exit 1
-fi
+finish iCalendar
 if [ "$built" = 1 ]; then
   echo "windows: $count exports, to standard output and into a folder, give the Linux build's bytes"
 else

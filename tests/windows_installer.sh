@@ -2,23 +2,17 @@
 # The Windows installer under Wine, silently, three times: as it comes,
 # into the default folder; with /AddToPath for a user with no PATH of their
 # own; and with /AddToPath into a folder of its own for a user with a PATH
-# (which must come back as it was). Each time the installed
-# files are the ZIP's, the Start menu, the PATH and Apps & features hold what
-# they should, the installed miravel-convert converts and exports an example
-# as the Linux build does (found through the PATH where it was added), and
-# after the uninstaller and a restart nothing is left of it: the files and
-# both registry hives are as they were. The guide in the ZIP is UTF-8 with a
-# BOM and CR LF.
+# (which must come back as it was). Each time the installed files are the
+# ZIP's, the Start menu, the PATH and Apps & features hold what they should,
+# the installed miravel-convert converts and exports an example as the Linux
+# build does (found through the PATH where it was added), and after the
+# uninstaller and a restart nothing is left of it: the files and both
+# registry hives are as they were. The guide in the ZIP is UTF-8 with a BOM
+# and CR LF.
 #   windows_installer.sh SETUP_EXE ZIP LINUX_CONVERT EXAMPLES_DIR
 set -euo pipefail
 setup=$(realpath "$1") zip=$(realpath "$2") linux=$(realpath "$3") examples=$(realpath "$4")
-wine=${WINE:-/usr/lib/wine/wine64}
-wineserver=${WINESERVER:-/usr/lib/wine/wineserver64}
-work=$(mktemp -d)
-export WINEPREFIX=${WINEPREFIX:-$work/wineprefix} WINEDEBUG=-all
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$(dirname "$0")/windows_lib.sh"
 settle() { "$wineserver" -w; }
 # One value of the registry as `reg query` shows it, or nothing.
 reg_value() {
@@ -106,7 +100,7 @@ cycle() {
   done
 
   [ "$(reg_value "$key" DisplayName)" = Miravel ] || fail "$name: DisplayName"
-  [ "$(reg_value "$key" DisplayVersion)" = "$version" ] || fail "$name: DisplayVersion is \"$(reg_value "$key" DisplayVersion)\", not $version"
+  [ "$(reg_value "$key" DisplayVersion)" = "$version" ] || fail "$name: DisplayVersion is not $version"
   [ -n "$(reg_value "$key" Publisher)" ] || fail "$name: no Publisher"
   [ "$(reg_value "$key" UninstallString)" = "\"$windir\\uninstall.exe\"" ] || fail "$name: UninstallString"
   local quiet size kb
@@ -163,8 +157,5 @@ cycle "as it comes" ""
 cycle "with /AddToPath" "" /AddToPath
 cycle "with /AddToPath beside a PATH" 'C:\Tools;C:\Program Files\Other' /AddToPath '/D=C:\Miravel'
 
-if [ "$failures" -gt 0 ]; then
-  echo "windows: $failures installer checks failed" >&2
-  exit 1
-fi
+finish installer
 echo "windows: installed, run and uninstalled three times, nothing left; the guide is UTF-8 with a BOM and CR LF"
