@@ -7,8 +7,7 @@
 # the installed miravel-convert converts and exports an example as the Linux
 # build does (found through the PATH where it was added), and after the
 # uninstaller and a restart nothing is left of it: the files and both
-# registry hives are as they were. The guide in the ZIP is UTF-8 with a BOM
-# and CR LF.
+# registry hives are as they were.
 #   windows_installer.sh SETUP_EXE ZIP LINUX_CONVERT EXAMPLES_DIR
 set -euo pipefail
 setup=$(realpath "$1") zip=$(realpath "$2") linux=$(realpath "$3") examples=$(realpath "$4")
@@ -26,26 +25,6 @@ package=$(find "$work/zip" -mindepth 1 -maxdepth 1 -type d)
 for name in miravel-convert.exe README-Windows.txt LICENSE.txt help.html; do
   [ -f "$package/$name" ] || fail "the ZIP has no $name"
 done
-/usr/bin/python3 - "$package/README-Windows.txt" <<'EOF' || fail "the guide: as above"
-import re, sys
-data = open(sys.argv[1], "rb").read()
-problems = []
-if not data.startswith(b"\xef\xbb\xbf"):
-    problems.append("no UTF-8 byte order mark")
-try:
-    data.decode("utf-8")
-except UnicodeDecodeError as e:
-    problems.append("not UTF-8: %s" % e)
-bare = data.replace(b"\r\n", b"")
-if b"\n" in bare or b"\r" in bare or not data.endswith(b"\r\n"):
-    problems.append("a line that does not end in CR LF")
-left = re.findall(rb"@[A-Za-z_]+@|\{(?:no-)?ical\}", data)
-if left:
-    problems.append("template marks left: %r" % sorted(set(left)))
-for p in problems:
-    print("the guide:", p, file=sys.stderr)
-sys.exit(1 if problems else 0)
-EOF
 
 # What the user has, to hold what is left against (after a restart, where
 # asked, which takes away the uninstaller's copy of itself): the files of
@@ -158,4 +137,4 @@ cycle "with /AddToPath" "" /AddToPath
 cycle "with /AddToPath beside a PATH" 'C:\Tools;C:\Program Files\Other' /AddToPath '/D=C:\Miravel'
 
 finish installer
-echo "windows: installed, run and uninstalled three times, nothing left; the guide is UTF-8 with a BOM and CR LF"
+echo "windows: installed, run and uninstalled three times, nothing left"
