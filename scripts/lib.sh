@@ -58,6 +58,8 @@ APP_PACKAGES=(fonts-ipafont-gothic libgl-dev qt6-translations-l10n libc-l10n loc
 WEB_PACKAGES=(cmake make emscripten python3)
 # What testing the page needs: Chromium, in Japanese, driven by Selenium.
 WEB_TEST_PACKAGES=(chromium chromium-l10n chromium-driver python3-selenium)
+# What the Windows build, its installer and their tests under Wine need.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 nsis)
 # What building the Debian packages and checking them needs.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
 
