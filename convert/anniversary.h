@@ -13,9 +13,9 @@ void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilde
 }  // namespace anniversary_lines
 
 inline constexpr Converter kAnniversaryConverters[] = {
-    {"AnniversaryZaurusToOrganizer", &kZaurusAnniversaryFormat, &kOrganizerAnniversaryFormat,
+    {"AnniversaryZaurusToOrganizer", kZaurusAnniversaryFormat, kOrganizerAnniversaryFormat,
      anniversary_lines::ZaurusToOrganizer},
-    {"AnniversaryOrganizerToZaurus", &kOrganizerAnniversaryFormat, &kZaurusAnniversaryFormat,
+    {"AnniversaryOrganizerToZaurus", kOrganizerAnniversaryFormat, kZaurusAnniversaryFormat,
      anniversary_lines::OrganizerToZaurus},
 };
 inline constexpr const Converter& AnniversaryZaurusToOrganizer = kAnniversaryConverters[0];

@@ -37,12 +37,19 @@ struct RecordContext {
 using BuildLine = void (*)(const Record& record, const RecordContext& context,
                            LineBuilder& out);
 
+// Made only with both formats and a line builder: a converter without
+// them does not compile.
 struct Converter {
+  constexpr Converter(const char* converter_name, const Format& from, const Format& to,
+                      BuildLine builder, bool takes_the_run_date = false)
+      : name(converter_name), input(&from), output(&to), build(builder),
+        takes_run_date(takes_the_run_date) {}
+
   const char* name;
   const Format* input;
   const Format* output;
   BuildLine build;
-  bool takes_run_date = false;
+  bool takes_run_date;
 };
 
 // Thrown out of a conversion that an interruption stopped between records.

@@ -15,13 +15,13 @@ void OrganizerToZdtran(const Record& r, const RecordContext& context, LineBuilde
 }  // namespace schedule_lines
 
 inline constexpr Converter kScheduleConverters[] = {
-    {"ScheduleZaurusToOrganizer", &kZaurusScheduleFormat, &kOrganizerScheduleFormat,
+    {"ScheduleZaurusToOrganizer", kZaurusScheduleFormat, kOrganizerScheduleFormat,
      schedule_lines::ZaurusToOrganizer},
-    {"ScheduleOrganizerToZaurus", &kOrganizerScheduleFormat, &kZaurusScheduleFormat,
+    {"ScheduleOrganizerToZaurus", kOrganizerScheduleFormat, kZaurusScheduleFormat,
      schedule_lines::OrganizerToZaurus},
-    {"ScheduleZdtranToOrganizer", &kZdtranScheduleFormat, &kOrganizerScheduleFormat,
+    {"ScheduleZdtranToOrganizer", kZdtranScheduleFormat, kOrganizerScheduleFormat,
      schedule_lines::ZdtranToOrganizer},
-    {"ScheduleOrganizerToZdtran", &kOrganizerScheduleFormat, &kZdtranScheduleFormat,
+    {"ScheduleOrganizerToZdtran", kOrganizerScheduleFormat, kZdtranScheduleFormat,
      schedule_lines::OrganizerToZdtran},
 };
 inline constexpr const Converter& ScheduleZaurusToOrganizer = kScheduleConverters[0];

@@ -13,9 +13,9 @@ void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilde
 }  // namespace todo_lines
 
 inline constexpr Converter kToDoConverters[] = {
-    {"ToDoZaurusToOrganizer", &kZaurusActionListFormat, &kOrganizerToDoFormat,
+    {"ToDoZaurusToOrganizer", kZaurusActionListFormat, kOrganizerToDoFormat,
      todo_lines::ZaurusToOrganizer},
-    {"ToDoOrganizerToZaurus", &kOrganizerToDoFormat, &kZaurusActionListFormat,
+    {"ToDoOrganizerToZaurus", kOrganizerToDoFormat, kZaurusActionListFormat,
      todo_lines::OrganizerToZaurus, true},
 };
 inline constexpr const Converter& ToDoZaurusToOrganizer = kToDoConverters[0];
