@@ -95,7 +95,8 @@ TEST_F(FileFaultsTest, InterruptionsAndLackOfMemoryLeaveNoHalfWrittenOutput) {
     std::string text;
     std::string output;
   } cases[] = {
-      {"interrupted while converting", [](testing::TestEnv& e) { e.InterruptNth(Op::kRead, 5, 15); },
+      // Once something is written, whatever else is still to come.
+      {"interrupted while converting", [](testing::TestEnv& e) { e.InterruptNth(Op::kWrite, 2, 15); },
        Outcome::kInterrupted, "変換を中断しました。" + out + "は空にしました。", ""},
       {"interrupted at the first open", [](testing::TestEnv& e) { e.InterruptNth(Op::kOpen, 1, 2); },
        Outcome::kInterrupted, "変換を中断しました。", "old contents"},
