@@ -94,9 +94,13 @@ int ExitCode(const RequestResult& result, const ConsoleUi& ui, Console& console)
 }
 
 std::string ProblemLine(const Problem& p) {
-  std::string found = p.found_commas < 0 ? ">1MiB" : std::to_string(p.found_commas);
-  return std::to_string(p.line) + "\t" + std::to_string(p.record) + "\t" +
-         std::to_string(p.expected_commas) + "\t" + found + "\t" + DisplayText(p.text);
+  // A record whose commas are right says what else is wrong instead.
+  std::string found = !p.why.empty()      ? std::string(p.why)
+                      : p.found_commas < 0 ? ">1MiB"
+                                           : std::to_string(p.found_commas);
+  std::string expected = p.expected_commas < 0 ? "-" : std::to_string(p.expected_commas);
+  return std::to_string(p.line) + "\t" + std::to_string(p.record) + "\t" + expected + "\t" + found +
+         "\t" + DisplayText(p.text);
 }
 
 }  // namespace miravel

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -204,6 +205,24 @@ int Main(int argc, char** argv) {
       ->check([](const std::string& v) {
         return ParseRunDate(v) ? std::string() : "takes a real date written YYYY-MM-DD, not " + v;
       });
+  // A calendar's time zone, and the days of its recurring events read.
+  std::string from_text, to_text;
+  app.add_option("--time-zone", s.calendar.time_zone,
+                 "the time zone of an iCalendar's times (default: floating times in an export, "
+                 "the system's zone in an import)")
+      ->option_text("ZONE")
+      ->check([](const std::string& v) {
+        return KnownTimeZone(v) ? std::string() : "takes a time zone such as Asia/Tokyo, not " + v;
+      });
+  for (auto [name, text, what] : {std::tuple{"--from", &from_text, "first"}, {"--to", &to_text, "last"}}) {
+    app.add_option(name, *text,
+                   std::string("the ") + what + " day of an iCalendar's recurring events read "
+                   "(default: a year before the run date, two years after)")
+        ->option_text("YYYY-MM-DD")
+        ->check([](const std::string& v) {
+          return ParseRunDate(v) ? std::string() : "takes a real date written YYYY-MM-DD, not " + v;
+        });
+  }
   auto* check_flag = app.add_flag(
       "--check", check,
       "write nothing; list every malformed record of INPUT, tab-separated: "
@@ -235,6 +254,8 @@ int Main(int argc, char** argv) {
   }
 
   if (auto fixed = ParseRunDate(run_date_text)) o.env.FixRunDate(*fixed);
+  s.calendar.from = ParseRunDate(from_text);
+  s.calendar.to = ParseRunDate(to_text);
   if (check) {
     if (paths.size() > 1) return Usage("--check takes one INPUT and no OUTPUT");
     return Check(o, paths.empty() ? "" : paths[0]);

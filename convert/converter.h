@@ -57,6 +57,12 @@ struct Problem {
   int expected_commas;
   int found_commas;      // -1: the line is longer than the longest line read
   std::string_view text; // the line as read
+  // Where the commas are right but the record is still malformed (or,
+  // reading a calendar, a record is only approximated): a word for the
+  // report ("date", "time") and what is wrong, UTF-8. Both valid only
+  // while the Problem is being told.
+  std::string_view why;
+  std::string_view detail;
 };
 
 // How far a run has come.
@@ -64,6 +70,16 @@ struct Progress {
   std::int64_t records;  // as record_count counts them
   std::uint64_t bytes_read;
   std::optional<std::uint64_t> input_size;  // where the input tells
+};
+
+// What only calendars need: the zone times are written in or read into,
+// and the days of a calendar's recurring events that are read.
+struct CalendarOptions {
+  // An IANA name ("Asia/Tokyo"); empty: floating times in an export, the
+  // system's zone in an import.
+  std::string time_zone = {};
+  // Both days included; none: a year before the run date, two years after.
+  std::optional<CalendarDate> from = {}, to = {};
 };
 
 struct ConvertOptions {
@@ -78,6 +94,10 @@ struct ConvertOptions {
   // Told how far the run has come each time more of the input is read,
   // on the thread that runs it.
   std::function<void(const Progress&)> progress = nullptr;
+  // Without a report: told of the malformed record the run stops at, or of
+  // why a calendar's header did not pass.
+  std::function<void(const Problem&)> stopped = nullptr;
+  CalendarOptions calendar = {};
 };
 
 // The first n − 1 bytes of a line as read, n its length with the line end,

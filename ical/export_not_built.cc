@@ -8,6 +8,8 @@ namespace miravel {
 
 bool CalendarExportBuilt() { return false; }
 
+bool TimeZoneKnown(const std::string&) { return false; }
+
 ConvertResult ExportCalendar(const Converter&, InputFile&, OutputFile*, const ConvertOptions&,
                              std::int64_t&) {
   throw std::logic_error("this build exports no iCalendar files");

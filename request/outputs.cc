@@ -54,4 +54,6 @@ const OutputEntry* OutputFor(std::optional<OutputKind> chosen, std::string_view 
   return chosen ? FindOutput(*chosen) : &OutputForName(output_name);
 }
 
+bool KnownTimeZone(const std::string& name) { return TimeZoneKnown(name); }
+
 }  // namespace miravel

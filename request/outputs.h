@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "convert/converter.h"
@@ -51,6 +52,10 @@ const OutputEntry* FindOutputNamed(std::string_view word);
 const OutputEntry& OutputForName(std::string_view name);
 // The kind chosen, or where none is, the one the name asks for.
 const OutputEntry* OutputFor(std::optional<OutputKind> chosen, std::string_view output_name);
+
+// Whether this build knows a time zone of this IANA name ("Asia/Tokyo")
+// for a calendar's times.
+bool KnownTimeZone(const std::string& name);
 
 }  // namespace miravel
 

@@ -74,6 +74,15 @@ class Reporter {
     return {message.outcome, records, signal_number_};
   }
 
+  // The message with what makes it so after its text: 「…」は暦にない日付です.
+  RequestResult Detailed(MessageId id, const MessageValues& values, std::optional<std::int64_t> records,
+                         const std::string& detail) {
+    Message message = MakeMessage(id, values);
+    if (!detail.empty()) message.text += "（" + detail + "）";
+    ui_.ShowMessage(message);
+    return {message.outcome, records, signal_number_};
+  }
+
   RequestResult operator()(const Failure& failure) {
     signal_number_ = failure.signal_number;
     return (*this)(failure.id, failure.values);
@@ -102,8 +111,12 @@ struct Plan {
 };
 
 ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env) {
-  ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
+  ConvertOptions options;
+  options.pi3000 = s.pi3000;
+  options.run_date = [&env] { return env.LocalDate(); };
+  options.interruption = &env.interruption();
   options.progress = [&ui](const Progress& p) { ui.ShowProgress(p); };
+  options.calendar = s.calendar;
   return options;
 }
 
@@ -149,22 +162,25 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
 
   std::int64_t records = -1;
   ConvertResult result = ConvertResult::kConverted;
+  std::string detail;
+  ConvertOptions options = OptionsFor(s, ui, env);
+  options.stopped = [&detail](const Problem& p) { detail = p.detail; };
   failed = Guarded(output.get(), env, [&] {
-    result = kind->write(*entry->converter, *input, output.get(), OptionsFor(s, ui, env), records);
+    result = kind->write(*entry->converter, *input, output.get(), options, records);
   });
   if (failed) return report(*failed);
   switch (result) {
     case ConvertResult::kConverted:
       return report(MessageId::kConverted, MessageValues::Count(records), records);
     case ConvertResult::kHeaderMismatch: {
-      RequestResult done = report(MessageId::kHeaderMismatch);
+      RequestResult done = report.Detailed(MessageId::kHeaderMismatch, {}, std::nullopt, detail);
       ui.AfterHeaderMismatch();
       return done;
     }
     case ConvertResult::kMalformedRecord:
       break;
   }
-  return report(MessageId::kMalformedRecord, MessageValues::Count(records), records);
+  return report.Detailed(MessageId::kMalformedRecord, MessageValues::Count(records), records, detail);
 }
 
 RequestResult CheckInput(const Settings& s, RequestUi& ui,

@@ -22,6 +22,9 @@ struct Settings {
   bool pi3000 = false;
   // What the output is written as; none: as its name tells (OutputFor).
   std::optional<OutputKind> output_kind;
+  // The time zone and days of a calendar (CalendarOptions); the dialog
+  // leaves them as they are.
+  CalendarOptions calendar;
 };
 
 }  // namespace miravel

@@ -25,7 +25,7 @@ std::optional<Item> Read(const Format& format, const std::string& utf8_line) {
   line = Sjis(utf8_line) + "\n";
   static Record record;
   if (!record.Split(line, format.record_commas)) return std::nullopt;
-  return format.read_item(record);
+  return format.read_item(record).item;
 }
 
 TEST(IcalItemTest, DatesAndTimesMustBeRealOnes) {

@@ -46,7 +46,12 @@ def summary_of(field):
     """The text of a field: outer quotes off, "" as ", then decoded."""
     if len(field) >= 2 and field[:1] == b'"' and field[-1:] == b'"':
         field = field[1:-1]
-    return field.replace(b'""', b'"').decode("cp932", errors="replace")
+    text = field.replace(b'""', b'"').decode("cp932", errors="replace")
+    # TEXT holds no control character but TAB; the bytes that are no
+    # character, which the cp932 codec makes U+0080 and U+F8F0-U+F8F3, are
+    # U+FFFD like every other.
+    return "".join("\ufffd" if (ord(c) < 0x20 and c != "\t") or 0x7F <= ord(c) <= 0x9F
+                   or 0xF8F0 <= ord(c) <= 0xF8F3 else c for c in text)
 
 
 def zaurus_date(field):
@@ -166,6 +171,11 @@ EDGE_CASES = [
 ]
 
 
+def noon_utc(day):
+    """A day's instant: 12:00 UTC is that day from UTC-11 to UTC+11."""
+    return datetime.datetime(day.year, day.month, day.day, 12, tzinfo=datetime.timezone.utc)
+
+
 def as_date(value):
     return value.date() if isinstance(value, datetime.datetime) else value
 
@@ -211,8 +221,8 @@ class IcsParsersTest(unittest.TestCase):
             self.assertEqual(got["kind"], w["kind"])
             self.assertEqual(got["summary"], w["summary"])
             self.assertEqual(got["class"], "PRIVATE" if w["secret"] else "PUBLIC")
-            self.assertEqual(got["stamp"], datetime.datetime(RUN_DATE.year, RUN_DATE.month, RUN_DATE.day,
-                                                             tzinfo=datetime.timezone.utc))
+            completed = noon_utc(w["completed"]) if w.get("completed") else None
+            self.assertEqual(got["stamp"], max(noon_utc(RUN_DATE), completed or noon_utc(RUN_DATE)))
             self.assertEqual(got["start"], w["start"])
             uids.add(got["uid"])
             if w["kind"] == "VEVENT":
@@ -228,9 +238,7 @@ class IcsParsersTest(unittest.TestCase):
             else:
                 self.assertEqual(got["due"], w["due"])
                 self.assertEqual(got["status"], "COMPLETED" if w["done"] else "NEEDS-ACTION")
-                completed = w["completed"]
-                self.assertEqual(got["completed"], None if completed is None else datetime.datetime(
-                    completed.year, completed.month, completed.day, tzinfo=datetime.timezone.utc))
+                self.assertEqual(got["completed"], completed)
                 self.assertEqual(got["priority"], w["priority"])
         self.assertEqual(len(uids), len(components))
 
