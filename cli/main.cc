@@ -32,7 +32,8 @@ std::string UsageText() {
     if (choice.numbers) values = values.substr(0, values.find("|0"));
     parts.push_back("[" + choice.name + "=" + values + "]");
   }
-  parts.insert(parts.end() - 1, {"[--pi3000]", "[--run-date=YYYY-MM-DD]"});
+  parts.insert(parts.begin() + 3, {"[--pi3000]", "[--run-date=YYYY-MM-DD]"});
+  parts.insert(parts.end(), {"[--time-zone=ZONE]", "[--from=YYYY-MM-DD]", "[--to=YYYY-MM-DD]"});
   parts.push_back("[INPUT [OUTPUT]]");
   const std::string lead = "Usage: miravel-convert ", indent(lead.size(), ' ');
   std::string usage = lead, line;
@@ -152,7 +153,8 @@ int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string
   std::vector<std::string> outputs;
   for (const std::string& in : inputs) {
     std::filesystem::path name = std::filesystem::path(in).filename();
-    const OutputEntry* kind = OutputFor(o.settings.output_kind, name.string());
+    const OutputEntry* kind =
+        OutputNamedAfter(o.settings.output_kind, *InputFor(o.settings.input_kind, in), name.string());
     if (kind != nullptr && kind != &OutputForName(name.string())) name.replace_extension(kind->suffix);
     outputs.push_back((std::filesystem::path(dir) / name).string());
   }

@@ -63,6 +63,8 @@ struct Problem {
   // while the Problem is being told.
   std::string_view why;
   std::string_view detail;
+  // Not malformed: written as closely as the output format can hold it.
+  bool approximated = false;
 };
 
 // How far a run has come.
@@ -97,6 +99,9 @@ struct ConvertOptions {
   // Without a report: told of the malformed record the run stops at, or of
   // why a calendar's header did not pass.
   std::function<void(const Problem&)> stopped = nullptr;
+  // Told, once at the end, what a run's result has to add: how many of a
+  // calendar's components were skipped and records approximated, UTF-8.
+  std::function<void(const std::string&)> remark = nullptr;
   CalendarOptions calendar = {};
 };
 

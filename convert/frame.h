@@ -73,7 +73,7 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* outpu
       continue;
     }
     Problem problem{reader.line_number(), record_count + 1, commas,
-                    line.too_long ? -1 : CommaCount(line.text), line.text, {}, {}};
+                    line.too_long ? -1 : CommaCount(line.text), line.text, {}, {}, false};
     if (split) Explain(writer, problem);
     if (!options.report) {
       if (options.stopped) options.stopped(problem);

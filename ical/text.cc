@@ -51,4 +51,47 @@ std::string CalendarText(std::string_view sjis) {
   return out;
 }
 
+Field CsvField(std::string_view utf8) {
+  Field field;
+  std::string text;
+  text.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    char c = utf8[at];
+    if (c == '\r' || c == '\n') {
+      // CR LF is one line break.
+      if (c == '\r' && at + 1 < utf8.size() && utf8[at + 1] == '\n') ++at;
+      text += ' ';
+      field.replaced = true;
+    } else if (c == ',') {
+      text += "，";
+      field.replaced = true;
+    } else if (c == '"') {
+      text += "＂";
+      field.replaced = true;
+    } else if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) {
+      text += "\xEF\xBF\xBD";  // no character of code page 932
+    } else {
+      text += c;
+    }
+  }
+  std::size_t unmapped = 0;
+  field.text = "\"" + EncodeCp932(text, &unmapped) + "\"";
+  field.unmapped = unmapped > 0;
+  return field;
+}
+
+bool CutField(std::string& field, std::size_t bytes) {
+  std::size_t inside = field.size() - 2;
+  if (inside <= bytes) return false;
+  std::size_t keep = 0;
+  for (std::size_t at = 1; at < 1 + inside;) {
+    std::size_t n = IsCp932LeadByte(static_cast<unsigned char>(field[at])) ? 2 : 1;
+    if (keep + n > bytes) break;
+    keep += n;
+    at += n;
+  }
+  field = field.substr(0, 1 + keep) + "\"";
+  return true;
+}
+
 }  // namespace miravel::ical

@@ -76,6 +76,10 @@ constexpr MessageRow kMessages[] = {
      kFlagsNone, false},
     {MessageId::kCheckedMalformed, Outcome::kMalformedRecord, "チェック結果",
      "{records}データのうち{malformed}データの内容にカンマが入っているか、壊れています。", kWarn, true},
+    {MessageId::kCalendarIntoCalendar, Outcome::kNotSupported, "インフォメーション",
+     "iCalendar形式のファイルはCSVにだけ変換できます。", kWarn, true},
+    {MessageId::kCalendarNotRead, Outcome::kNotSupported, "インフォメーション",
+     "このMiravelはiCalendar形式を読み込めません。", kWarn, true},
 };
 
 // MakeMessage finds a row by its id's place.

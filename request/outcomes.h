@@ -72,6 +72,10 @@ enum class MessageId {
   // The summary of a check of the input.
   kCheckedSound,
   kCheckedMalformed,
+  // An iCalendar input with an iCalendar output, and an iCalendar input in
+  // a build without libical.
+  kCalendarIntoCalendar,
+  kCalendarNotRead,
 };
 
 struct MessageRow {

@@ -74,11 +74,12 @@ class Reporter {
     return {message.outcome, records, signal_number_};
   }
 
-  // The message with what makes it so after its text: 「…」は暦にない日付です.
+  // The message with more after its text: why a record is malformed,
+  // or what a calendar's reading skipped.
   RequestResult Detailed(MessageId id, const MessageValues& values, std::optional<std::int64_t> records,
-                         const std::string& detail) {
+                         const std::string& more) {
     Message message = MakeMessage(id, values);
-    if (!detail.empty()) message.text += "（" + detail + "）";
+    message.text += more;
     ui_.ShowMessage(message);
     return {message.outcome, records, signal_number_};
   }
@@ -110,6 +111,32 @@ struct Plan {
   const OutputEntry* output = nullptr;
 };
 
+// What writes the output: the input kind's reader, or the output kind's
+// writer; or why neither can.
+struct Run {
+  WriteOutput write = nullptr;
+  std::optional<MessageId> refused;
+  MessageValues values;
+};
+
+Run RunOf(const Settings& s) {
+  const InputEntry* from = InputFor(s.input_kind, s.input_path);
+  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
+  if (from == nullptr || kind == nullptr) {
+    return {nullptr, MessageId::kUnexpected, MessageValues::Path({}, from ? "output kind" : "input kind")};
+  }
+  if (!from->built()) return {nullptr, MessageId::kCalendarNotRead, {}};
+  if (!kind->built()) return {nullptr, MessageId::kCalendarNotBuilt, {}};
+  WriteOutput write = RunFor(*from, *kind);
+  if (write == nullptr) return {nullptr, MessageId::kCalendarIntoCalendar, {}};
+  return {write, std::nullopt, {}};
+}
+
+// What follows a message's text: why, in brackets, and a remark as the
+// next sentence.
+std::string Why(const Problem& p) { return p.detail.empty() ? "" : "（" + std::string(p.detail) + "）"; }
+std::string Remark(const std::string& remark) { return "。" + remark; }
+
 ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env) {
   ConvertOptions options;
   options.pi3000 = s.pi3000;
@@ -136,9 +163,8 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   if (!out.ok) return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
   const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
   if (entry == nullptr) return report(MessageId::kNotSupported);
-  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
-  if (kind == nullptr) return report(MessageId::kUnexpected, MessageValues::Path({}, "output kind"));
-  if (!kind->built()) return report(MessageId::kCalendarNotBuilt);
+  Run run = RunOf(s);
+  if (run.refused) return report(*run.refused, run.values);
 
   // Opened in this order so that the output closes first on any way out.
   // Another Miravel may have taken a file since its test open: that is
@@ -164,14 +190,15 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   ConvertResult result = ConvertResult::kConverted;
   std::string detail;
   ConvertOptions options = OptionsFor(s, ui, env);
-  options.stopped = [&detail](const Problem& p) { detail = p.detail; };
+  options.stopped = [&detail](const Problem& p) { detail = Why(p); };
+  options.remark = [&detail](const std::string& remark) { detail = Remark(remark); };
   failed = Guarded(output.get(), env, [&] {
-    result = kind->write(*entry->converter, *input, output.get(), options, records);
+    result = run.write(*entry->converter, *input, output.get(), options, records);
   });
   if (failed) return report(*failed);
   switch (result) {
     case ConvertResult::kConverted:
-      return report(MessageId::kConverted, MessageValues::Count(records), records);
+      return report.Detailed(MessageId::kConverted, MessageValues::Count(records), records, detail);
     case ConvertResult::kHeaderMismatch: {
       RequestResult done = report.Detailed(MessageId::kHeaderMismatch, {}, std::nullopt, detail);
       ui.AfterHeaderMismatch();
@@ -191,26 +218,29 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
   if (!in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
   if (entry == nullptr) return report(MessageId::kNotSupported);
-  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
-  if (kind == nullptr) return report(MessageId::kUnexpected, MessageValues::Path({}, "output kind"));
-  if (!kind->built()) return report(MessageId::kCalendarNotBuilt);
+  Run run = RunOf(s);
+  if (run.refused) return report(*run.refused, run.values);
 
   std::int64_t records = 0, malformed = 0;
   ConvertResult result = ConvertResult::kConverted;
   ConvertOptions options = OptionsFor(s, ui, env);
   options.report = [&](const Problem& p) {
-    ++malformed;
+    if (!p.approximated) ++malformed;
     report_problem(p);
   };
+  std::string remark, detail;
+  options.remark = [&remark](const std::string& r) { remark = Remark(r); };
+  options.stopped = [&detail](const Problem& p) { detail = Why(p); };
   std::optional<Failure> failed = Guarded(nullptr, env, [&] {
     std::unique_ptr<InputFile> input = OpenInput(in, env, s.input_path);
-    result = kind->write(*entry->converter, *input, nullptr, options, records);
+    result = run.write(*entry->converter, *input, nullptr, options, records);
   });
   if (failed) return report(*failed);
   switch (result) {
-    case ConvertResult::kHeaderMismatch: return report(MessageId::kHeaderMismatch);
+    case ConvertResult::kHeaderMismatch:
+      return report.Detailed(MessageId::kHeaderMismatch, {}, std::nullopt, detail);
     case ConvertResult::kConverted:
-      return report(MessageId::kCheckedSound, MessageValues::Count(records));
+      return report.Detailed(MessageId::kCheckedSound, MessageValues::Count(records), std::nullopt, remark);
     case ConvertResult::kMalformedRecord: break;
   }
   return report(MessageId::kCheckedMalformed, MessageValues::Count(records, malformed));

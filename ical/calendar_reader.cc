@@ -1,0 +1,81 @@
+#include "ical/calendar_reader.h"
+
+#include <libical/ical.h>
+
+#include <cstdlib>
+
+namespace miravel::ical {
+namespace {
+
+// A content line without its line end (LF, and the CR before it).
+std::string_view Content(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+bool StartsInAnyCase(std::string_view line, std::string_view word) {
+  if (line.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = line[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+// What libical says of text that is no calendar.
+std::string LibicalReason(std::string_view text) {
+  icalerror_clear_errno();
+  icalerror_set_errors_are_fatal(0);
+  icalcomponent* c = icalparser_parse_string(std::string(text).c_str());
+  std::string reason = icalerrno != ICAL_NO_ERROR ? std::string("libical: ") + icalerror_strerror(icalerrno) : "";
+  if (c != nullptr) {
+    if (reason.empty() && icalcomponent_isa(c) != ICAL_VCALENDAR_COMPONENT) {
+      reason = std::string("libical: ") + icalcomponent_kind_to_string(icalcomponent_isa(c)) + " is no VCALENDAR";
+    }
+    icalcomponent_free(c);
+  }
+  return reason.empty() ? "BEGIN:VCALENDARで始まっていません" : reason;
+}
+
+}  // namespace
+
+bool CalendarReader::ReadHead(std::string* reason) {
+  Line line;
+  if (!reader_.Next(&line) || line.too_long) {
+    *reason = LibicalReason(line.text);
+    return false;
+  }
+  std::string_view first = Content(line.text);
+  if (first.substr(0, 3) == "\xEF\xBB\xBF") first.remove_prefix(3);
+  if (StartsInAnyCase(first, "BEGIN:VCALENDAR") && first.size() == 15) return true;
+  *reason = LibicalReason(first);
+  return false;
+}
+
+bool CalendarReader::Next(std::string* text, std::uint64_t* at, bool* broken) {
+  text->clear();
+  *broken = false;
+  int depth = 0;
+  Line line;
+  while (reader_.Next(&line)) {
+    std::string_view content = Content(line.text);
+    if (depth == 0) {
+      if (StartsInAnyCase(content, "END:VCALENDAR")) return false;
+      // Properties of the calendar itself are not components.
+      if (!StartsInAnyCase(content, "BEGIN:")) continue;
+      *at = reader_.line_number();
+    }
+    if (line.too_long) *broken = true;
+    if (StartsInAnyCase(content, "BEGIN:")) ++depth;
+    if (StartsInAnyCase(content, "END:")) --depth;
+    text->append(content).append("\r\n");
+    if (depth == 0) return true;
+  }
+  // The input ended inside a component.
+  if (!text->empty()) *broken = true;
+  return !text->empty();
+}
+
+}  // namespace miravel::ical
