@@ -81,8 +81,8 @@ Field CsvField(std::string_view utf8) {
 }
 
 bool CutField(std::string& field, std::size_t bytes) {
+  if (field.size() < 2 || field.size() - 2 <= bytes) return false;
   std::size_t inside = field.size() - 2;
-  if (inside <= bytes) return false;
   std::size_t keep = 0;
   for (std::size_t at = 1; at < 1 + inside;) {
     std::size_t n = IsCp932LeadByte(static_cast<unsigned char>(field[at])) ? 2 : 1;
