@@ -66,6 +66,10 @@ bool CalendarReader::Next(std::string* text, std::uint64_t* at, bool* broken) {
       // Properties of the calendar itself are not components.
       if (!StartsInAnyCase(content, "BEGIN:")) continue;
       *at = reader_.line_number();
+    } else if (StartsInAnyCase(content, "END:VCALENDAR")) {
+      // The calendar ends inside a component.
+      *broken = true;
+      return true;
     }
     if (line.too_long) *broken = true;
     if (StartsInAnyCase(content, "BEGIN:")) ++depth;
