@@ -25,8 +25,8 @@ using WriteOutput = ConvertResult (*)(const Converter& converter, InputFile& inp
                                       OutputFile* output, const ConvertOptions& options,
                                       std::int64_t& record_count);
 
-struct OutputEntry {
-  OutputKind kind;
+// What every kind of file a request reads or writes has.
+struct FileKindEntry {
   // The command line's word for it: "csv".
   std::string_view word;
   // What it is, for --help and the manual.
@@ -34,11 +34,15 @@ struct OutputEntry {
   // The suffix of a name that asks for it ("" for none), matched in any
   // letter case; and the one given to a name made for it.
   std::string_view suffix;
-  // The dialog's save filter: its label and its patterns.
+  // The dialog's open or save filter: its label and its patterns.
   std::string_view filter_label;
   std::string_view filter_patterns;
-  // Whether this build writes it; where not, the request says so.
+  // Whether this build has it; where not, the request says so.
   bool (*built)();
+};
+
+struct OutputEntry : FileKindEntry {
+  OutputKind kind;
   WriteOutput write;
 };
 
@@ -58,17 +62,8 @@ const OutputEntry* OutputFor(std::optional<OutputKind> chosen, std::string_view 
 // the other side, whatever that format's converter would read.
 enum class InputKind { kCsv, kCalendar };
 
-struct InputEntry {
+struct InputEntry : FileKindEntry {
   InputKind kind;
-  // The command line's word for it: "ics".
-  std::string_view word;
-  std::string_view meaning;
-  // The suffix of a name that asks for it ("" for none), in any case.
-  std::string_view suffix;
-  // The dialog's open filter: its label and its patterns.
-  std::string_view filter_label;
-  std::string_view filter_patterns;
-  bool (*built)();
   // Its reader, writing the converter's output format; none: the output
   // kind's writer reads the converter's input format.
   WriteOutput read;

@@ -42,16 +42,9 @@ OUTPUTS = {
     "zaurus-todo": "--link=office --type=todo --mode=to-zaurus",
     "organizer-todo": "--link=office --type=todo --mode=to-organizer",
 }
-# A conversion the other way, whose --check tests a file of each format.
-READERS = {
-    "zaurus-schedule": "--link=office --type=schedule --mode=to-organizer",
-    "organizer-schedule": "--link=office --type=schedule --mode=to-zaurus",
-    "zdtran-schedule": "--link=zdtran --type=schedule --mode=to-organizer",
-    "zaurus-anniversary": "--link=office --type=anniversary --mode=to-organizer",
-    "organizer-anniversary": "--link=office --type=anniversary --mode=to-zaurus",
-    "zaurus-todo": "--link=office --type=todo --mode=to-organizer",
-    "organizer-todo": "--link=office --type=todo --mode=to-zaurus",
-}
+# A conversion the other way, from each format: its --check tests a file
+# of it, and its export makes the calendar of the way back.
+from ics_parsers_test import OPTIONS as READERS  # noqa: E402
 
 
 def run(*args):
