@@ -24,6 +24,22 @@ bool StartsInAnyCase(std::string_view line, std::string_view word) {
   return true;
 }
 
+// The properties a record takes something of, and the lines that begin
+// and end components.
+constexpr std::string_view kWanted[] = {
+    "BEGIN", "END", "UID", "DTSTART", "DTEND", "DURATION", "RRULE", "RDATE", "EXDATE", "RECURRENCE-ID",
+    "SUMMARY", "CLASS", "CATEGORIES", "STATUS", "COMPLETED", "DUE", "PRIORITY",
+};
+
+bool Wanted(std::string_view content) {
+  std::size_t end = content.find_first_of(":;");
+  std::string_view name = content.substr(0, end);
+  for (std::string_view w : kWanted) {
+    if (name.size() == w.size() && StartsInAnyCase(name, w)) return true;
+  }
+  return false;
+}
+
 // What libical says of text that is no calendar.
 std::string LibicalReason(std::string_view text) {
   icalerror_clear_errno();
@@ -54,10 +70,13 @@ bool CalendarReader::ReadHead(std::string* reason) {
   return false;
 }
 
-bool CalendarReader::Next(std::string* text, std::uint64_t* at, bool* broken) {
-  text->clear();
-  *broken = false;
+bool CalendarReader::Next(Component* c) {
+  c->text.clear();
+  c->kind.clear();
+  c->broken = false;
   int depth = 0;
+  int dropped_from = 0;  // the depth of a nested component left out; 0: none
+  bool keep = true;      // whether the property being read is kept
   Line line;
   while (reader_.Next(&line)) {
     std::string_view content = Content(line.text);
@@ -65,21 +84,30 @@ bool CalendarReader::Next(std::string* text, std::uint64_t* at, bool* broken) {
       if (StartsInAnyCase(content, "END:VCALENDAR")) return false;
       // Properties of the calendar itself are not components.
       if (!StartsInAnyCase(content, "BEGIN:")) continue;
-      *at = reader_.line_number();
+      c->line = reader_.line_number();
+      for (char ch : content.substr(6)) c->kind += ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
     } else if (StartsInAnyCase(content, "END:VCALENDAR")) {
       // The calendar ends inside a component.
-      *broken = true;
+      c->broken = true;
       return true;
     }
-    if (line.too_long) *broken = true;
-    if (StartsInAnyCase(content, "BEGIN:")) ++depth;
-    if (StartsInAnyCase(content, "END:")) --depth;
-    text->append(content).append("\r\n");
-    if (depth == 0) return true;
+    if (line.too_long) c->broken = true;
+    bool folded = !content.empty() && (content[0] == ' ' || content[0] == '\t');
+    if (StartsInAnyCase(content, "BEGIN:")) {
+      ++depth;
+      // An alarm has nothing a record holds.
+      if (depth > 1 && dropped_from == 0 && StartsInAnyCase(content, "BEGIN:VALARM")) dropped_from = depth;
+    }
+    if (!folded) keep = c->kind == "VTIMEZONE" || Wanted(content);
+    if (dropped_from == 0 && keep) c->text.append(content).append("\r\n");
+    if (StartsInAnyCase(content, "END:")) {
+      if (depth == dropped_from) dropped_from = 0;
+      if (--depth == 0) return true;
+    }
   }
   // The input ended inside a component.
-  if (!text->empty()) *broken = true;
-  return !text->empty();
+  if (!c->text.empty()) c->broken = true;
+  return !c->text.empty();
 }
 
 }  // namespace miravel::ical

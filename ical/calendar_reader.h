@@ -1,6 +1,8 @@
 // A calendar read one component at a time, so that a calendar of any size
 // is never held whole: the lines of each component inside VCALENDAR,
-// nested ones (VALARM) included, handed over as one text for libical.
+// handed over as one text for libical, with only the properties that a
+// record can hold (and a VTIMEZONE whole): libical's parsing is most of an
+// import's time, and descriptions, attendees and alarms need none of it.
 #ifndef MIRAVEL_ICAL_CALENDAR_READER_H_
 #define MIRAVEL_ICAL_CALENDAR_READER_H_
 
@@ -20,11 +22,17 @@ class CalendarReader {
   // libical's own word on the beginning of the input.
   bool ReadHead(std::string* reason);
 
-  // The next component: its text, lines ending in CR LF, and the physical
-  // line of its BEGIN. False at END:VCALENDAR or at the end of the input;
-  // a component that the input ends inside, or with a line over the
-  // longest one read, is *broken.
-  bool Next(std::string* text, std::uint64_t* line, bool* broken);
+  struct Component {
+    std::string kind;  // "VEVENT", in capitals
+    std::string text;  // its lines, each ending in CR LF
+    std::uint64_t line = 0;  // the physical line of its BEGIN
+    // The input ends inside it, or a line of it is longer than the
+    // longest line read.
+    bool broken = false;
+  };
+
+  // The next component; false at END:VCALENDAR or at the end of the input.
+  bool Next(Component* component);
 
   std::uint64_t bytes_read() const { return input_.bytes_read(); }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -56,24 +56,54 @@ enum class Skip { kType, kNoStart, kYear, kBroken };
 constexpr std::string_view kSkips[] = {"データタイプに合わないもの", "DTSTARTのないもの",
                                        "形式にない年のもの", "壊れているもの"};
 
-struct Pending {
-  std::int64_t when;      // the local start in seconds; none: INT64_MAX
-  std::uint64_t order;    // the calendar's order
-  std::uint64_t uid;      // the UID's hash, for instances overridden
-  std::int64_t instance;  // a recurring event's entry: its own start; else INT64_MIN
-  std::size_t offset;     // of its line in the arena
-  std::uint32_t length;
-  std::uint32_t approximations;
-  std::uint64_t source_line;
-};
-
 // The bytes of a category that a record line too long for one read keeps.
 constexpr std::size_t kCategoryShare = 40;
+
+// A record held for the sorting, in 32 bytes beside its line.
+struct Pending {
+  std::int64_t when;         // the local start in seconds; none: INT64_MAX
+  std::uint64_t instance;    // a recurring event's entry: its UID and start, hashed; else 0
+  std::uint64_t offset;      // of its line in the lines kept, which grows in calendar order
+  std::uint32_t source_line;
+  std::uint8_t length;
+  std::uint8_t approximations;
+};
+static_assert(sizeof(Pending) == 32);
+static_assert(kRecordLineLimit < 256);
+
+// The lines of the records, in blocks that are never moved.
+class Lines {
+ public:
+  std::uint64_t Add(std::string_view line) {
+    if (blocks_.empty() || used_ + line.size() > kBlock) {
+      blocks_.push_back(std::make_unique<char[]>(kBlock));
+      used_ = 0;
+    }
+    line.copy(blocks_.back().get() + used_, line.size());
+    std::uint64_t at = (blocks_.size() - 1) * kBlock + used_;
+    used_ += line.size();
+    return at;
+  }
+  std::string_view At(std::uint64_t offset, std::size_t length) const {
+    return {blocks_[offset / kBlock].get() + offset % kBlock, length};
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;
+};
 
 std::uint64_t Hash(std::string_view bytes) {
   std::uint64_t h = 14695981039346656037ull;
   for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
   return h;
+}
+
+// One instance of a recurring event: its UID and its start; never 0.
+std::uint64_t InstanceKey(std::uint64_t uid, std::int64_t start) {
+  std::uint64_t key = (uid ^ static_cast<std::uint64_t>(start)) * 0x9E3779B97F4A7C15ull;
+  return key == 0 ? 1 : key;
 }
 
 struct FreeComponent {
@@ -115,12 +145,16 @@ class Importer {
                               : Shifted(today, 2);
   }
 
-  void Take(const std::string& text, std::uint64_t line, bool broken) {
-    ComponentPtr c(icalparser_parse_string(text.c_str()));
+  void Take(const ical::CalendarReader::Component& read) {
+    const std::uint64_t line = read.line;
+    // A kind that cannot fit is not parsed at all.
+    bool fits = read.kind == "VTIMEZONE" || read.kind == (kind_ == Item::Kind::kTask ? "VTODO" : "VEVENT");
+    if (!fits) return Skipped(Skip::kType, line, nullptr);
+    ComponentPtr c(icalparser_parse_string(read.text.c_str()));
     icalcomponent_kind kind = c ? icalcomponent_isa(c.get()) : ICAL_NO_COMPONENT;
     if (kind == ICAL_VTIMEZONE_COMPONENT) {
-      zones_.Add(text);
-    } else if (broken || c == nullptr) {
+      zones_.Add(read.text);
+    } else if (read.broken || c == nullptr) {
       Skipped(Skip::kBroken, line, c.get());
     } else if (kind == ICAL_VEVENT_COMPONENT) {
       Event(c.get(), line);
@@ -146,9 +180,9 @@ class Importer {
   Common CommonOf(icalcomponent* c, std::uint64_t line) const;
   void Event(icalcomponent* c, std::uint64_t line);
   void Entry(const Common& common, const CalendarTime& start, std::int64_t length, bool all_day,
-             std::int64_t instance);
+             std::uint64_t instance);
   void Task(icalcomponent* c, std::uint64_t line);
-  void Add(const Common& common, Item item, unsigned approximations, std::int64_t when, std::int64_t instance);
+  void Add(const Common& common, Item item, unsigned approximations, std::int64_t when, std::uint64_t instance);
   void Skipped(Skip why, std::uint64_t line, icalcomponent* c);
 
   // A property's value as a calendar time; none where it is missing.
@@ -160,8 +194,8 @@ class Importer {
   ical::Zones zones_;
   Date run_date_{}, from_{}, to_{};
   std::vector<Pending> pending_;
-  std::string arena_;
-  std::set<std::pair<std::uint64_t, std::int64_t>> overridden_;
+  Lines lines_;
+  std::unordered_set<std::uint64_t> overridden_;
   std::uint64_t skipped_[std::size(kSkips)] = {};
   std::vector<std::pair<std::uint64_t, std::string>> skip_reports_;
 };
@@ -235,27 +269,27 @@ void Importer::Event(icalcomponent* c, std::uint64_t line) {
     item.day = ical::DateTimeOfSeconds(start->seconds).date;
     item.yearly = yearly;
     if (!HoldsYear(format_, item.day.year)) return Skipped(Skip::kYear, line, c);
-    return Add(common, item, 0, start->seconds, INT64_MIN);
+    return Add(common, item, 0, start->seconds, 0);
   }
   if (all_day && yearly) return Skipped(Skip::kType, line, c);
   if (recurrence_id != nullptr) {
     // This instance stands in for the one the recurring event has there.
     std::optional<CalendarTime> replaced = TimeOf(c, ICAL_RECURRENCEID_PROPERTY, &common.approximations);
-    if (replaced) overridden_.insert({common.uid, replaced->seconds});
+    if (replaced) overridden_.insert(InstanceKey(common.uid, replaced->seconds));
     Date day = zones_.Local(*start).date;
     if (day < from_ || to_ < day) return;
   }
-  if (!recurring) return Entry(common, *start, length, all_day, INT64_MIN);
+  if (!recurring) return Entry(common, *start, length, all_day, 0);
   icalproperty* dtstart = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
   bool unknown = false;
   icaltimezone* zone = zones_.ZoneOf(dtstart, &unknown);
   ical::Occurrences entries = ical::Expand(c, icalproperty_get_dtstart(dtstart), zone, zones_, from_, to_);
   if (entries.limited) common.approximations |= kLimit;
-  for (const CalendarTime& s : entries.starts) Entry(common, s, length, all_day, s.seconds);
+  for (const CalendarTime& s : entries.starts) Entry(common, s, length, all_day, InstanceKey(common.uid, s.seconds));
 }
 
 void Importer::Entry(const Common& common, const CalendarTime& start, std::int64_t length, bool all_day,
-                     std::int64_t instance) {
+                     std::uint64_t instance) {
   Item item;
   unsigned approximations = 0;
   DateTime from = zones_.Local(start);
@@ -311,11 +345,11 @@ void Importer::Task(icalcomponent* c, std::uint64_t line) {
     if (d && !HoldsYear(format_, d->year)) return Skipped(Skip::kYear, line, c);
   }
   std::optional<Date> first = item.written ? item.written : item.due ? item.due : item.dealt;
-  Add(common, item, 0, first ? ical::SecondsOf({*first, 0, 0, 0}) : INT64_MAX, INT64_MIN);
+  Add(common, item, 0, first ? ical::SecondsOf({*first, 0, 0, 0}) : INT64_MAX, 0);
 }
 
 void Importer::Add(const Common& common, Item item, unsigned approximations, std::int64_t when,
-                   std::int64_t instance) {
+                   std::uint64_t instance) {
   approximations |= common.approximations;
   item.secret = common.secret;
   std::string text = common.text.text, category = common.category.text;
@@ -338,9 +372,9 @@ void Importer::Add(const Common& common, Item item, unsigned approximations, std
     ical::CutField(text, inside > over ? inside - over : 0);
     build();
   }
-  pending_.push_back({when, pending_.size(), common.uid, instance, arena_.size(),
-                      static_cast<std::uint32_t>(line.size()), approximations, common.line});
-  arena_ += line;
+  std::uint32_t source_line = static_cast<std::uint32_t>(std::min<std::uint64_t>(common.line, UINT32_MAX));
+  pending_.push_back({when, instance, lines_.Add(line), source_line, static_cast<std::uint8_t>(line.size()),
+                      static_cast<std::uint8_t>(approximations)});
 }
 
 void Importer::Skipped(Skip why, std::uint64_t line, icalcomponent* c) {
@@ -352,20 +386,20 @@ void Importer::Skipped(Skip why, std::uint64_t line, icalcomponent* c) {
 
 void Importer::Finish(OutputFile* output, std::int64_t& record_count) {
   // Instances that a component of their own overrides give way to it.
-  std::vector<Pending> records;
-  records.reserve(pending_.size());
-  for (const Pending& p : pending_) {
-    if (p.instance == INT64_MIN || overridden_.count({p.uid, p.instance}) == 0) records.push_back(p);
-  }
-  std::vector<Pending>().swap(pending_);
-  std::sort(records.begin(), records.end(),
-            [](const Pending& a, const Pending& b) { return std::tie(a.when, a.order) < std::tie(b.when, b.order); });
+  std::vector<Pending>& records = pending_;
+  records.erase(std::remove_if(records.begin(), records.end(),
+                               [&](const Pending& p) { return p.instance != 0 && overridden_.count(p.instance) != 0; }),
+                records.end());
+  // Equal starts keep the calendar's order, which their lines were kept in.
+  std::sort(records.begin(), records.end(), [](const Pending& a, const Pending& b) {
+    return std::tie(a.when, a.offset) < std::tie(b.when, b.offset);
+  });
   std::uint64_t counts[std::size(kReasons)] = {};
   std::uint64_t approximated = 0;
   record_count = 0;
   for (const Pending& p : records) {
     StopIfInterrupted(options_.interruption);
-    std::string_view line(arena_.data() + p.offset, p.length);
+    std::string_view line = lines_.At(p.offset, p.length);
     if (output != nullptr) output->WriteLine(line);
     ++record_count;
     if (p.approximations == 0) continue;
@@ -425,12 +459,11 @@ ConvertResult ImportCalendar(const Converter& converter, InputFile& input, Outpu
   if (output != nullptr) {
     for (std::size_t i = 0; i < format.header_count; ++i) output->WriteLine(format.header[i]);
   }
-  std::string text;
-  std::uint64_t line = 0, told = 0;
-  bool broken = false;
-  while (reader.Next(&text, &line, &broken)) {
+  ical::CalendarReader::Component component;
+  std::uint64_t told = 0;
+  while (reader.Next(&component)) {
     StopIfInterrupted(options.interruption);
-    importer.Take(text, line, broken);
+    importer.Take(component);
     if (options.progress && reader.bytes_read() != told) {
       told = reader.bytes_read();
       options.progress({0, told, input.size()});
