@@ -15,7 +15,8 @@ constexpr OutcomeRow kOutcomes[] = {
     {Outcome::kMalformedRecord, 5, false,
      "a record is malformed; the records before it are converted (with --check: any record)"},
     {Outcome::kNotSupported, 6, false,
-     "the combination is not supported (ZDTRAN action lists, or iCalendar in a build without it)"},
+     "the combination is not supported (ZDTRAN action lists, iCalendar into iCalendar, or iCalendar in a build "
+     "without it)"},
     {Outcome::kFileFailure, 7, false,
      "a read or write failure, or too little memory; the output is left empty"},
     {Outcome::kUsageError, 64, false, "usage error; no file is touched"},
