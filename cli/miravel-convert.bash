@@ -7,14 +7,14 @@ _miravel_convert() {
     --link) COMPREPLY=($(compgen -W 'office zdtran' -- "$cur")); return ;;
     --type) COMPREPLY=($(compgen -W 'schedule anniversary todo' -- "$cur")); return ;;
     --mode) COMPREPLY=($(compgen -W 'to-organizer to-zaurus' -- "$cur")); return ;;
-    --format) COMPREPLY=($(compgen -W 'csv ics' -- "$cur")); return ;;
-    --run-date) return ;;
+    --format | --input-format) COMPREPLY=($(compgen -W 'csv ics' -- "$cur")); return ;;
+    --run-date | --from | --to | --time-zone) return ;;
     --output-dir) _filedir -d; return ;;
   esac
   $split && return
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--link= --type= --mode= --pi3000 --run-date= --format= --check
-      --output-dir= --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W '--link= --type= --mode= --pi3000 --run-date= --format= --input-format=
+      --time-zone= --from= --to= --check --output-dir= --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
