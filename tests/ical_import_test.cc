@@ -173,5 +173,37 @@ TEST(IcalImportTest, ATextIsWrittenAsCloselyAsAFieldHoldsIt) {
   EXPECT_FALSE(ical::CutField(empty, 0));
 }
 
+// A calendar cut short anywhere, or with bytes overwritten, is still read
+// to a result: every record it holds, or the header mismatch.
+TEST(IcalImportTest, ACalendarCutOrDamagedAnywhereStillEndsInAResult) {
+  const std::string calendar = Calendar(
+      "BEGIN:VTIMEZONE\r\nTZID:X/Zone\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\n"
+      "DTSTART:19700101T000000\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n" +
+      Event("w", "DTSTART;TZID=X/Zone:20261221T100000\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,TU\r\n"
+                 "EXDATE;TZID=X/Zone:20261222T100000\r\nSUMMARY:週\r\n"
+                 "BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nACTION:DISPLAY\r\nEND:VALARM\r\n") +
+      Event("w", "RECURRENCE-ID;TZID=X/Zone:20261228T100000\r\nDTSTART;TZID=X/Zone:20261228T120000\r\n") +
+      Event("d", "DTSTART;VALUE=DATE:20261224\r\nRDATE;VALUE=DATE:20261231\r\nSUMMARY:日\r\n"));
+  for (std::size_t n = 0; n < calendar.size(); n += 7) {
+    SCOPED_TRACE(n);
+    std::string damaged = calendar;
+    damaged[n] = static_cast<char>(damaged[n] ^ 0x5A);
+    for (const std::string& input : {calendar.substr(0, n), damaged}) {
+      Outcome outcome = Import(input, DataType::kSchedule, Direction::kToZaurus,
+                               {{}, CalendarDate{2026, 12, 1}, CalendarDate{2027, 1, 31}})
+                            .result.outcome;
+      EXPECT_TRUE(outcome == Outcome::kConverted || outcome == Outcome::kHeaderMismatch);
+    }
+  }
+  // The calendar's own zone, nine hours east, read into Tokyo's.
+  Imported whole = Import(calendar, DataType::kSchedule, Direction::kToZaurus,
+                          {"Asia/Tokyo", CalendarDate{2026, 12, 1}, CalendarDate{2027, 1, 31}});
+  // Twelve Mondays and Tuesdays to the end of January less the EXDATE, the
+  // 28th moved to 12:00; two all-day entries.
+  ASSERT_EQ(whole.records.size(), 11u + 2u);
+  EXPECT_EQ(whole.records[1], R"(" "," ","日",26/12/24,00:00:00,23:59:59,"0")");
+  EXPECT_EQ(whole.records[2], R"(" "," ","",26/12/28,12:00:00,12:00:00,"0")");
+}
+
 }  // namespace
 }  // namespace miravel

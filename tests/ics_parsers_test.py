@@ -7,6 +7,7 @@ from the CSV on its own: texts decoded by Python's cp932 codec, dates and
 times read from their fields.
   ics_parsers_test.py MIRAVEL_CONVERT EXAMPLES_DIR"""
 import datetime
+import itertools
 import os
 import subprocess
 import sys
@@ -361,7 +362,7 @@ class IcsParsersTest(unittest.TestCase):
                         "status": str(c.get("STATUS")), "transp": str(c.get("TRANSP")),
                         "completed": c.decoded("COMPLETED") if "COMPLETED" in c else None,
                         "priority": int(c["PRIORITY"]) if "PRIORITY" in c else None,
-                        "occurrences": list(rrule.rrulestr(rr.to_ical().decode(), dtstart=start))[:3]
+                        "occurrences": list(itertools.islice(rrule.rrulestr(rr.to_ical().decode(), dtstart=start), 3))
                         if rr else None,
                     })
                 self.check(name, export, records, got)
@@ -383,7 +384,7 @@ class IcsParsersTest(unittest.TestCase):
                         "end": value("dtend"), "due": value("due"), "status": value("status"),
                         "transp": value("transp"), "completed": value("completed"),
                         "priority": int(value("priority")) if value("priority") else None,
-                        "occurrences": list(rset)[:3] if rset else None,
+                        "occurrences": list(itertools.islice(rset, 3)) if rset else None,
                     })
                 self.check(name, export, records, got)
 
