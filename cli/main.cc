@@ -216,10 +216,11 @@ int Main(int argc, char** argv) {
       ->check([](const std::string& v) {
         return KnownTimeZone(v) ? std::string() : "takes a time zone such as Asia/Tokyo, not " + v;
       });
-  for (auto [name, text, what] : {std::tuple{"--from", &from_text, "first"}, {"--to", &to_text, "last"}}) {
+  for (auto [name, text, what, fallback] : {std::tuple{"--from", &from_text, "first", "a year before the run date"},
+                                  {"--to", &to_text, "last", "two years after the run date"}}) {
     app.add_option(name, *text,
-                   std::string("the ") + what + " day of an iCalendar's recurring events read "
-                   "(default: a year before the run date, two years after)")
+                   std::string("the ") + what + " day of an imported iCalendar's recurring events (default: " +
+                       fallback + ")")
         ->option_text("YYYY-MM-DD")
         ->check([](const std::string& v) {
           return ParseRunDate(v) ? std::string() : "takes a real date written YYYY-MM-DD, not " + v;
@@ -227,8 +228,8 @@ int Main(int argc, char** argv) {
   }
   auto* check_flag = app.add_flag(
       "--check", check,
-      "write nothing; list every malformed record of INPUT, tab-separated: "
-      "LINE RECORD EXPECTED FOUND TEXT");
+      "write nothing; list every malformed record of INPUT (of an iCalendar INPUT, every record "
+      "approximated), tab-separated: LINE RECORD EXPECTED FOUND TEXT");
   auto* dir_option = app.add_option("--output-dir", output_dir,
                                      "convert each INPUT into DIR under its own name")
                          ->option_text("DIR");
