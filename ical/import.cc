@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <unordered_set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "convert/frame.h"
 #include "convert/record_writer.h"
 #include "ical/calendar_reader.h"
+#include "ical/held_records.h"
 #include "ical/occurrences.h"
 #include "ical/text.h"
 #include "ical/zones.h"
@@ -21,35 +21,7 @@ namespace miravel {
 namespace {
 
 using ical::CalendarTime;
-
-// Why a record is written only as closely as its format holds it.
-enum Approximation : unsigned {
-  kCut = 1u << 0,
-  kUnmapped = 1u << 1,
-  kReplaced = 1u << 2,
-  kLong = 1u << 3,
-  kLimit = 1u << 4,
-  kZone = 1u << 5,
-  kRepeat = 1u << 6,
-  kSeconds = 1u << 7,
-};
-
-struct Reason {
-  unsigned bit;
-  std::string_view word;  // for the check report
-  std::string_view text;  // for the result
-};
-
-constexpr Reason kReasons[] = {
-    {kCut, "cut", "長い予定を1日目の終わりで切ったもの"},
-    {kUnmapped, "unmapped", "CP932にない文字を〓にしたもの"},
-    {kReplaced, "replaced", "カンマ・引用符・改行を置き換えたもの"},
-    {kLong, "long", "1行に入るように文字を切ったもの"},
-    {kLimit, "limit", "繰り返しを10000件で止めたもの"},
-    {kZone, "zone", "知らないTZIDの時刻をそのまま書いたもの"},
-    {kRepeat, "repeat", "繰り返しを形式にある形にしたもの"},
-    {kSeconds, "seconds", "秒を落としたもの"},
-};
+using namespace ical::approximation;
 
 // Why a component is not written.
 enum class Skip { kType, kNoStart, kYear, kBroken };
@@ -58,41 +30,6 @@ constexpr std::string_view kSkips[] = {"データタイプに合わないもの"
 
 // The bytes of a category that a record line too long for one read keeps.
 constexpr std::size_t kCategoryShare = 40;
-
-// A record held for the sorting, in 32 bytes beside its line.
-struct Pending {
-  std::int64_t when;         // the local start in seconds; none: INT64_MAX
-  std::uint64_t instance;    // a recurring event's entry: its UID and start, hashed; else 0
-  std::uint64_t offset;      // of its line in the lines kept, which grows in calendar order
-  std::uint32_t source_line;
-  std::uint8_t length;
-  std::uint8_t approximations;
-};
-static_assert(sizeof(Pending) == 32);
-static_assert(kRecordLineLimit < 256);
-
-// The lines of the records, in blocks that are never moved.
-class Lines {
- public:
-  std::uint64_t Add(std::string_view line) {
-    if (blocks_.empty() || used_ + line.size() > kBlock) {
-      blocks_.push_back(std::make_unique<char[]>(kBlock));
-      used_ = 0;
-    }
-    line.copy(blocks_.back().get() + used_, line.size());
-    std::uint64_t at = (blocks_.size() - 1) * kBlock + used_;
-    used_ += line.size();
-    return at;
-  }
-  std::string_view At(std::uint64_t offset, std::size_t length) const {
-    return {blocks_[offset / kBlock].get() + offset % kBlock, length};
-  }
-
- private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t used_ = 0;
-};
 
 std::uint64_t Hash(std::string_view bytes) {
   std::uint64_t h = 14695981039346656037ull;
@@ -193,9 +130,7 @@ class Importer {
   const ConvertOptions& options_;
   ical::Zones zones_;
   Date run_date_{}, from_{}, to_{};
-  std::vector<Pending> pending_;
-  Lines lines_;
-  std::unordered_set<std::uint64_t> overridden_;
+  ical::HeldRecords records_;
   std::uint64_t skipped_[std::size(kSkips)] = {};
   std::vector<std::pair<std::uint64_t, std::string>> skip_reports_;
 };
@@ -275,7 +210,7 @@ void Importer::Event(icalcomponent* c, std::uint64_t line) {
   if (recurrence_id != nullptr) {
     // This instance stands in for the one the recurring event has there.
     std::optional<CalendarTime> replaced = TimeOf(c, ICAL_RECURRENCEID_PROPERTY, &common.approximations);
-    if (replaced) overridden_.insert(InstanceKey(common.uid, replaced->seconds));
+    if (replaced) records_.Override(InstanceKey(common.uid, replaced->seconds));
     Date day = zones_.Local(*start).date;
     if (day < from_ || to_ < day) return;
   }
@@ -372,9 +307,7 @@ void Importer::Add(const Common& common, Item item, unsigned approximations, std
     ical::CutField(text, inside > over ? inside - over : 0);
     build();
   }
-  std::uint32_t source_line = static_cast<std::uint32_t>(std::min<std::uint64_t>(common.line, UINT32_MAX));
-  pending_.push_back({when, instance, lines_.Add(line), source_line, static_cast<std::uint8_t>(line.size()),
-                      static_cast<std::uint8_t>(approximations)});
+  records_.Add(when, instance, line, common.line, approximations);
 }
 
 void Importer::Skipped(Skip why, std::uint64_t line, icalcomponent* c) {
@@ -385,41 +318,11 @@ void Importer::Skipped(Skip why, std::uint64_t line, icalcomponent* c) {
 }
 
 void Importer::Finish(OutputFile* output, std::int64_t& record_count) {
-  // Instances that a component of their own overrides give way to it.
-  std::vector<Pending>& records = pending_;
-  records.erase(std::remove_if(records.begin(), records.end(),
-                               [&](const Pending& p) { return p.instance != 0 && overridden_.count(p.instance) != 0; }),
-                records.end());
-  // Equal starts keep the calendar's order, which their lines were kept in.
-  std::sort(records.begin(), records.end(), [](const Pending& a, const Pending& b) {
-    return std::tie(a.when, a.offset) < std::tie(b.when, b.offset);
-  });
-  std::uint64_t counts[std::size(kReasons)] = {};
-  std::uint64_t approximated = 0;
-  record_count = 0;
-  for (const Pending& p : records) {
-    StopIfInterrupted(options_.interruption);
-    std::string_view line = lines_.At(p.offset, p.length);
-    if (output != nullptr) output->WriteLine(line);
-    ++record_count;
-    if (p.approximations == 0) continue;
-    ++approximated;
-    std::string words, detail;
-    for (std::size_t i = 0; i < std::size(kReasons); ++i) {
-      if ((p.approximations & kReasons[i].bit) == 0) continue;
-      ++counts[i];
-      words += (words.empty() ? "" : ",") + std::string(kReasons[i].word);
-      detail += (detail.empty() ? "" : "、") + std::string(kReasons[i].text);
-    }
-    if (options_.report) {
-      options_.report({p.source_line, record_count, -1, -1, line, words, detail, true});
-    }
-  }
+  std::string remark;
+  record_count = records_.WriteSorted(output, options_, &remark);
   for (const auto& [line, text] : skip_reports_) {
     if (options_.report) options_.report({line, 0, -1, -1, text, "skipped", "", true});
   }
-
-  std::string remark;
   std::uint64_t skipped = 0;
   std::string skips;
   for (std::size_t i = 0; i < std::size(kSkips); ++i) {
@@ -427,14 +330,7 @@ void Importer::Finish(OutputFile* output, std::int64_t& record_count) {
     skipped += skipped_[i];
     skips += (skips.empty() ? "" : "、") + std::string(kSkips[i]) + std::to_string(skipped_[i]) + "件";
   }
-  if (skipped > 0) remark += std::to_string(skipped) + "件の要素を飛ばしました（" + skips + "）。";
-  if (approximated > 0) {
-    std::string why;
-    for (std::size_t i = 0; i < std::size(kReasons); ++i) {
-      if (counts[i] > 0) why += (why.empty() ? "" : "、") + std::string(kReasons[i].text) + std::to_string(counts[i]);
-    }
-    remark += std::to_string(approximated) + "データは近い形で書きました（" + why + "）。";
-  }
+  if (skipped > 0) remark = std::to_string(skipped) + "件の要素を飛ばしました（" + skips + "）。" + remark;
   if (options_.remark && !remark.empty()) options_.remark(remark);
 }
 
