@@ -55,6 +55,10 @@ bool HoldsYear(const Format& f, int year) {
 
 bool HoldsEndDate(const Format& f) { return &f != &kZaurusScheduleFormat; }
 
+bool HoldsCategory(const Format& f) {
+  return &f == &kOrganizerScheduleFormat || &f == &kOrganizerAnniversaryFormat || &f == &kOrganizerToDoFormat;
+}
+
 void AppendRecord(const Format& f, const Item& item, bool pi3000, const Date& run_date, std::string& line) {
   DateTime end = item.end.value_or(item.start);
   if (&f == &kZaurusScheduleFormat) {

@@ -27,6 +27,9 @@ bool HoldsYear(const Format& format, int year);
 // Zaurus's ends on the start's date, or on the next day when earlier.
 bool HoldsEndDate(const Format& format);
 
+// Whether the format has a category (Organizer 97's ｶﾃｺﾞﾘ).
+bool HoldsCategory(const Format& format);
+
 // Appends the record line of `item` in `format`, without a line end.
 // item.text and item.category are the fields as written, quoted; an item
 // without an end ends when it starts; a task without 記入日 gets the run

@@ -159,9 +159,11 @@ Importer::Common Importer::CommonOf(icalcomponent* c, std::uint64_t line) const 
   }
   const char* summary = icalcomponent_get_summary(c);
   common.text = ical::CsvField(summary == nullptr ? "" : summary);
+  // A format without a category has no place for one, as for a
+  // description or a location.
   std::string categories;
-  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY); p != nullptr;
-       p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY)) {
+  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY);
+       p != nullptr && HoldsCategory(format_); p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY)) {
     const char* value = icalproperty_get_categories(p);
     if (value == nullptr || *value == '\0') continue;
     categories += (categories.empty() ? "" : "，") + std::string(value);
