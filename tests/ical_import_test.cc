@@ -3,6 +3,8 @@
 // holds of a text.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,42 @@ TEST(IcalImportTest, ACalendarCutOrDamagedAnywhereStillEndsInAResult) {
   ASSERT_EQ(whole.records.size(), 11u + 2u);
   EXPECT_EQ(whole.records[1], R"(" "," ","日",26/12/24,00:00:00,23:59:59,"0")");
   EXPECT_EQ(whole.records[2], R"(" "," ","",26/12/28,12:00:00,12:00:00,"0")");
+}
+
+// The import's input read to its end, or broken off: a failure leaves no
+// half-written file and the calendar untouched.
+TEST(IcalImportTest, AFailureOrAnInterruptionLeavesTheOutputEmptyAndTheCalendarAsItWas) {
+  std::string calendar = Calendar(Event("a", "DTSTART:20261221T100000\r\nSUMMARY:" + std::string(300000, 'x') + "\r\n") +
+                                  Event("b", "DTSTART:20261222T100000\r\n"));
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.ics", calendar);
+  Settings s;
+  s.link = LinkFormat::kOffice;
+  s.data_type = DataType::kSchedule;
+  s.direction = Direction::kToOrganizer;
+  s.input_path = dir / "in.ics";
+  s.output_path = dir / "out.csv";
+  const struct {
+    const char* name;
+    std::function<void(testing::TestEnv&)> fault;
+    Outcome outcome;
+  } cases[] = {
+      {"a read that fails", [](testing::TestEnv& e) { e.FailNth(testing::FaultOp::kRead, 2, EIO); },
+       Outcome::kFileFailure},
+      {"an interruption", [](testing::TestEnv& e) { e.InterruptNth(testing::FaultOp::kRead, 2, 15); },
+       Outcome::kInterrupted},
+      {"no memory", [](testing::TestEnv& e) { e.NoMemoryAtNth(testing::FaultOp::kRead, 2); }, Outcome::kFileFailure},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFile(dir / "out.csv", "old contents");
+    testing::TestEnv env;
+    c.fault(env);
+    testing::RecordingUi ui;
+    EXPECT_EQ(RunRequest(s, ui, env).outcome, c.outcome);
+    EXPECT_EQ(testing::ReadFile(dir / "out.csv"), "");
+    EXPECT_EQ(testing::ReadFile(dir / "in.ics"), calendar);
+  }
 }
 
 }  // namespace
