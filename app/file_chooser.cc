@@ -32,7 +32,8 @@ std::optional<QString> Run(QWidget* owner, QFileDialog::AcceptMode accept,
 
 namespace {
 
-QString FilterOf(const OutputEntry& e) {
+template <class Entry>
+QString FilterOf(const Entry& e) {
   return QString::fromUtf8(e.filter_label.data(), static_cast<qsizetype>(e.filter_label.size())) +
          QStringLiteral(" (") +
          QString::fromUtf8(e.filter_patterns.data(), static_cast<qsizetype>(e.filter_patterns.size())) +
@@ -51,8 +52,14 @@ QStringList OutputFileFilters() {
   return filters;
 }
 
+QStringList InputFileFilters() {
+  QStringList filters = FileFilters();
+  for (const InputEntry& e : Inputs().subspan(1)) filters << FilterOf(e);
+  return filters;
+}
+
 std::optional<QString> QtFileChooser::OpenFile(QWidget* owner) {
-  return Run(owner, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, FileFilters());
+  return Run(owner, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, InputFileFilters());
 }
 
 std::optional<QString> QtFileChooser::SaveFile(QWidget* owner) {

@@ -108,9 +108,13 @@ std::string ProblemLine(const Problem& p) {
            std::to_string(p.expected_commas) + "\t0x1A\t" + std::to_string(p.unread) +
            " bytes after the mark, not read";
   }
-  std::string found = p.found_commas == Problem::kTooLong ? ">1MiB" : std::to_string(p.found_commas);
-  return std::to_string(p.line) + "\t" + std::to_string(p.record) + "\t" +
-         std::to_string(p.expected_commas) + "\t" + found + "\t" + DisplayText(p.text);
+  // A record whose commas are right says what else is wrong instead.
+  std::string found = !p.why.empty()      ? std::string(p.why)
+                      : p.found_commas == Problem::kTooLong ? ">1MiB"
+                                           : std::to_string(p.found_commas);
+  std::string expected = p.expected_commas < 0 ? "-" : std::to_string(p.expected_commas);
+  return std::to_string(p.line) + "\t" + std::to_string(p.record) + "\t" + expected + "\t" + found +
+         "\t" + DisplayText(p.text);
 }
 
 }  // namespace miravel

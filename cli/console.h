@@ -79,7 +79,8 @@ class ConsoleUi : public RequestUi {
 int ExitCode(const RequestResult& result, const ConsoleUi& ui, Console& console);
 
 // One line of the check report, tab-separated: line, record, commas
-// expected and found, and the start of the line as UTF-8 text.
+// expected and found (or the word for what else is wrong: "date",
+// "time"), and the start of the line as UTF-8 text.
 std::string ProblemLine(const Problem& problem);
 
 }  // namespace miravel

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,8 @@ std::string UsageText() {
     if (choice.numbers) values = values.substr(0, values.find("|0"));
     parts.push_back("[" + choice.name + "=" + values + "]");
   }
-  parts.insert(parts.end() - 1, {"[--pi3000]", "[--run-date=YYYY-MM-DD]"});
+  parts.insert(parts.begin() + 3, {"[--pi3000]", "[--run-date=YYYY-MM-DD]"});
+  parts.insert(parts.end(), {"[--time-zone=ZONE]", "[--from=YYYY-MM-DD]", "[--to=YYYY-MM-DD]"});
   parts.push_back("[INPUT [OUTPUT]]");
   const std::string lead = "Usage: miravel-convert ", indent(lead.size(), ' ');
   std::string usage = lead, line;
@@ -187,7 +189,8 @@ int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string
   std::vector<std::string> outputs;
   for (const std::string& in : inputs) {
     std::filesystem::path name = std::filesystem::path(in).filename();
-    const OutputEntry* kind = OutputFor(o.settings.output_kind, name.string());
+    const OutputEntry* kind =
+        OutputNamedAfter(o.settings.output_kind, *InputFor(o.settings.input_kind, in), name.string());
     if (kind != nullptr && kind != &OutputForName(name.string())) name.replace_extension(kind->suffix);
     outputs.push_back((std::filesystem::path(dir) / name).string());
   }
@@ -242,10 +245,29 @@ int Main(int argc, char** argv) {
       ->check([](const std::string& v) {
         return ParseRunDate(v) ? std::string() : "takes a real date written YYYY-MM-DD, not " + v;
       });
+  // A calendar's time zone, and the days of its recurring events read.
+  std::string from_text, to_text;
+  app.add_option("--time-zone", s.calendar.time_zone,
+                 "the time zone of an iCalendar's times (default: floating times in an export, "
+                 "the system's zone in an import)")
+      ->option_text("ZONE")
+      ->check([](const std::string& v) {
+        return KnownTimeZone(v) ? std::string() : "takes a time zone such as Asia/Tokyo, not " + v;
+      });
+  for (auto [name, text, what, fallback] : {std::tuple{"--from", &from_text, "first", "a year before the run date"},
+                                  {"--to", &to_text, "last", "two years after the run date"}}) {
+    app.add_option(name, *text,
+                   std::string("the ") + what + " day of an imported iCalendar's recurring events (default: " +
+                       fallback + ")")
+        ->option_text("YYYY-MM-DD")
+        ->check([](const std::string& v) {
+          return ParseRunDate(v) ? std::string() : "takes a real date written YYYY-MM-DD, not " + v;
+        });
+  }
   auto* check_flag = app.add_flag(
       "--check", check,
-      "write nothing; list every malformed record of INPUT, tab-separated: "
-      "LINE RECORD EXPECTED FOUND TEXT");
+      "write nothing; list every malformed record of INPUT (of an iCalendar INPUT, every record "
+      "approximated), tab-separated: LINE RECORD EXPECTED FOUND TEXT");
   bool show_progress = false, hide_progress = false;
   auto* progress_flag = app.add_flag("--progress", show_progress,
                                      "show how far the work has come on standard error, always "
@@ -282,6 +304,8 @@ int Main(int argc, char** argv) {
   if (auto fixed = ParseRunDate(run_date_text)) o.env.FixRunDate(*fixed);
   if (show_progress) o.progress = ProgressLine::When::kAlways;
   if (hide_progress) o.progress = ProgressLine::When::kNever;
+  s.calendar.from = ParseRunDate(from_text);
+  s.calendar.to = ParseRunDate(to_text);
   if (check) {
     if (paths.size() > 1) return Usage("--check takes one INPUT and no OUTPUT");
     return Check(o, paths.empty() ? "" : paths[0]);

@@ -74,6 +74,14 @@ struct Problem {
   int expected_commas;
   int found_commas;      // or kTooLong, or kEndMark
   std::string_view text; // the line as read
+  // Where the commas are right but the record is still malformed (or,
+  // reading a calendar, a record is only approximated): a word for the
+  // report ("date", "time") and what is wrong, UTF-8. Both valid only
+  // while the Problem is being told.
+  std::string_view why;
+  std::string_view detail;
+  // Not malformed: written as closely as the output format can hold it.
+  bool approximated = false;
   std::uint64_t unread = 0;  // kEndMark: the bytes after the mark
 };
 
@@ -82,6 +90,16 @@ struct Progress {
   std::int64_t records;  // as record_count counts them
   std::uint64_t bytes_read;
   std::optional<std::uint64_t> input_size;  // where the input tells
+};
+
+// What only calendars need: the zone times are written in or read into,
+// and the days of a calendar's recurring events that are read.
+struct CalendarOptions {
+  // An IANA name ("Asia/Tokyo"); empty: floating times in an export, the
+  // system's zone in an import.
+  std::string time_zone = {};
+  // Both days included; none: a year before the run date, two years after.
+  std::optional<CalendarDate> from = {}, to = {};
 };
 
 struct ConvertOptions {
@@ -101,6 +119,13 @@ struct ConvertOptions {
   // Told, once every record is read, of a 0x1A mark that left bytes
   // unread; with a report, the mark is reported as a problem instead.
   std::function<void(const UnreadAfterMark&)> unread = nullptr;
+  // Without a report: told of the malformed record the run stops at, or of
+  // why a calendar's header did not pass.
+  std::function<void(const Problem&)> stopped = nullptr;
+  // Told, once at the end, what a run's result has to add: how many of a
+  // calendar's components were skipped and records approximated, UTF-8.
+  std::function<void(const std::string&)> remark = nullptr;
+  CalendarOptions calendar = {};
 };
 
 // The first n − 1 bytes of a line as read, n its length with the line end,

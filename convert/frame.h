@@ -29,6 +29,13 @@ inline void StopIfInterrupted(const std::atomic<int>* interruption) {
   }
 }
 
+// A writer that can say why it refused a record whose commas are right
+// fills in the problem's why and detail.
+template <class Writer>
+void Explain(const Writer& writer, Problem& problem) {
+  if constexpr (requires { writer.Explain(problem); }) writer.Explain(problem);
+}
+
 // Runs the frame over `input` into `output` (none: a test of the input
 // that writes nothing). `writer` is told what to write: Begin(output) once
 // the header has passed, Take(record, output) for each record with the
@@ -65,23 +72,28 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* outpu
       told = input.bytes_read();
       options.progress({record_count, told, input.size()});
     }
-    if (!line.too_long && record.Split(line.text, commas) && writer.Take(record, output)) {
+    bool split = !line.too_long && record.Split(line.text, commas);
+    if (split && writer.Take(record, output)) {
       ++record_count;
       continue;
     }
+    Problem problem{reader.line_number(), record_count + 1, commas,
+                    line.too_long ? Problem::kTooLong : CommaCount(line.text), line.text, {}, {}, false};
+    if (split) Explain(writer, problem);
     if (!options.report) {
+      if (options.stopped) options.stopped(problem);
       writer.End(output);
       return finish(ConvertResult::kMalformedRecord);
     }
     malformed = true;
     ++record_count;
-    options.report({reader.line_number(), record_count, commas,
-                    line.too_long ? Problem::kTooLong : CommaCount(line.text), line.text});
+    options.report(problem);
   }
   if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {
     if (options.report) {
       malformed = true;
-      options.report({mark->line, record_count + 1, commas, Problem::kEndMark, {}, mark->bytes_after});
+      options.report({mark->line, record_count + 1, commas, Problem::kEndMark, {}, {}, {}, false,
+                      mark->bytes_after});
     } else if (options.unread) {
       options.unread({mark->line, mark->bytes_after});
     }

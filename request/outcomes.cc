@@ -15,7 +15,8 @@ constexpr OutcomeRow kOutcomes[] = {
     {Outcome::kMalformedRecord, 5, false,
      "a record is malformed; the records before it are converted (with --check: any record)"},
     {Outcome::kNotSupported, 6, false,
-     "the combination is not supported (ZDTRAN action lists, or iCalendar in a build without it)"},
+     "the combination is not supported (ZDTRAN action lists, iCalendar into iCalendar, or iCalendar in a build "
+     "without it)"},
     {Outcome::kFileFailure, 7, false,
      "a read or write failure, or too little memory; an output begun is cut back to where it began, "
      "or said to be incomplete where it cannot be (lost messages alone leave it whole)"},
@@ -88,6 +89,10 @@ constexpr MessageRow kMessages[] = {
      kWarn, true},
     {MessageId::kUnreadAfterMark, Outcome::kConverted, "警告",
      "{line}行目のファイル終端記号（0x1A）より後の{bytes}バイトは読んでいません。", kWarn, false},
+    {MessageId::kCalendarIntoCalendar, Outcome::kNotSupported, "インフォメーション",
+     "iCalendar形式のファイルはCSVにだけ変換できます。", kWarn, true},
+    {MessageId::kCalendarNotRead, Outcome::kNotSupported, "インフォメーション",
+     "このMiravelはiCalendar形式を読み込めません。", kWarn, true},
 };
 
 // MakeMessage finds a row by its id's place.

@@ -81,6 +81,10 @@ enum class MessageId {
   kLooksLikeUtf8,
   // A warning beside a result: what a 0x1A mark left unread.
   kUnreadAfterMark,
+  // An iCalendar input with an iCalendar output, and an iCalendar input in
+  // a build without libical.
+  kCalendarIntoCalendar,
+  kCalendarNotRead,
 };
 
 struct MessageRow {

@@ -73,6 +73,20 @@ class Reporter {
     return {message.outcome, records, signal_number_};
   }
 
+  // The message with more after its text: why a record is malformed,
+  // or what a calendar's reading skipped.
+  // The message with `more` right after its own text, before its notes.
+  RequestResult Detailed(MessageId id, MessageValues values, std::optional<std::int64_t> records,
+                         const std::string& more) {
+    std::vector<std::string> notes = std::move(values.notes);
+    values.notes.clear();
+    Message message = MakeMessage(id, values);
+    message.text += more;
+    for (const std::string& note : notes) message.text += "\n" + note;
+    ui_.ShowMessage(message);
+    return {message.outcome, records, signal_number_};
+  }
+
   RequestResult operator()(const Failure& failure) {
     signal_number_ = failure.signal_number;
     return (*this)(failure.id, failure.values);
@@ -120,9 +134,39 @@ bool LooksLikeUtf8(std::string_view line) {
   return beyond_ascii;
 }
 
+// What writes the output: the input kind's reader, or the output kind's
+// writer; or why neither can.
+struct Run {
+  WriteOutput write = nullptr;
+  std::optional<MessageId> refused;
+  MessageValues values;
+};
+
+Run RunOf(const Settings& s) {
+  const InputEntry* from = InputFor(s.input_kind, s.input_path);
+  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
+  if (from == nullptr || kind == nullptr) {
+    return {nullptr, MessageId::kUnexpected, MessageValues::Path({}, from ? "output kind" : "input kind")};
+  }
+  if (!from->built()) return {nullptr, MessageId::kCalendarNotRead, {}};
+  if (!kind->built()) return {nullptr, MessageId::kCalendarNotBuilt, {}};
+  WriteOutput write = RunFor(*from, *kind);
+  if (write == nullptr) return {nullptr, MessageId::kCalendarIntoCalendar, {}};
+  return {write, std::nullopt, {}};
+}
+
+// What follows a message's text: why, in brackets, and a remark as the
+// next sentence.
+std::string Why(const Problem& p) { return p.detail.empty() ? "" : "（" + std::string(p.detail) + "）"; }
+std::string Remark(const std::string& remark) { return "。" + remark; }
+
 ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env) {
-  ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
+  ConvertOptions options;
+  options.pi3000 = s.pi3000;
+  options.run_date = [&env] { return env.LocalDate(); };
+  options.interruption = &env.interruption();
   options.progress = [&ui](const Progress& p) { ui.ShowProgress(p); };
+  options.calendar = s.calendar;
   return options;
 }
 
@@ -150,9 +194,8 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   if (!out.ok) return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
   const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
   if (entry == nullptr) return report(MessageId::kNotSupported);
-  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
-  if (kind == nullptr) return report(MessageId::kUnexpected, MessageValues::Path({}, "output kind"));
-  if (!kind->built()) return report(MessageId::kCalendarNotBuilt);
+  Run run = RunOf(s);
+  if (run.refused) return report(*run.refused, run.values);
 
   // Opened in this order so that the output closes first on any way out.
   // Another Miravel may have taken a file since its test open: that is
@@ -176,6 +219,7 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
 
   std::int64_t records = -1;
   ConvertResult result = ConvertResult::kConverted;
+  std::string detail;
   ConvertOptions options = OptionsFor(s, ui, env);
   bool utf8 = false;
   options.header_mismatch = [&utf8](std::string_view line) { utf8 = LooksLikeUtf8(line); };
@@ -185,22 +229,25 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
     values.bytes = unread.bytes;
     ui.ShowWarning(MakeMessage(MessageId::kUnreadAfterMark, values));
   };
+  options.stopped = [&detail](const Problem& p) { detail = Why(p); };
+  options.remark = [&detail](const std::string& remark) { detail = Remark(remark); };
   failed = Guarded(output.get(), env, [&] {
-    result = kind->write(*entry->converter, *input, output.get(), options, records);
+    result = run.write(*entry->converter, *input, output.get(), options, records);
   });
   if (failed) return report(*failed);
   switch (result) {
     case ConvertResult::kConverted:
-      return report(MessageId::kConverted, MessageValues::Count(records), records);
+      return report.Detailed(MessageId::kConverted, MessageValues::Count(records), records, detail);
     case ConvertResult::kHeaderMismatch: {
-      RequestResult done = report(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path));
+      RequestResult done =
+          report.Detailed(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path), std::nullopt, detail);
       ui.AfterHeaderMismatch();
       return done;
     }
     case ConvertResult::kMalformedRecord:
       break;
   }
-  return report(MessageId::kMalformedRecord, MessageValues::Count(records), records);
+  return report.Detailed(MessageId::kMalformedRecord, MessageValues::Count(records), records, detail);
 }
 
 RequestResult CheckInput(const Settings& s, RequestUi& ui,
@@ -211,9 +258,8 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
   if (!in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
   if (entry == nullptr) return report(MessageId::kNotSupported);
-  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
-  if (kind == nullptr) return report(MessageId::kUnexpected, MessageValues::Path({}, "output kind"));
-  if (!kind->built()) return report(MessageId::kCalendarNotBuilt);
+  Run run = RunOf(s);
+  if (run.refused) return report(*run.refused, run.values);
 
   std::int64_t records = 0, malformed = 0;
   ConvertResult result = ConvertResult::kConverted;
@@ -221,19 +267,22 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
   bool utf8 = false;
   options.header_mismatch = [&utf8](std::string_view line) { utf8 = LooksLikeUtf8(line); };
   options.report = [&](const Problem& p) {
-    ++malformed;
+    if (!p.approximated) ++malformed;
     report_problem(p);
   };
+  std::string remark, detail;
+  options.remark = [&remark](const std::string& r) { remark = Remark(r); };
+  options.stopped = [&detail](const Problem& p) { detail = Why(p); };
   std::optional<Failure> failed = Guarded(nullptr, env, [&] {
     std::unique_ptr<InputFile> input = OpenInput(in, env, s.input_path);
-    result = kind->write(*entry->converter, *input, nullptr, options, records);
+    result = run.write(*entry->converter, *input, nullptr, options, records);
   });
   if (failed) return report(*failed);
   switch (result) {
     case ConvertResult::kHeaderMismatch:
-      return report(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path));
+      return report.Detailed(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path), std::nullopt, detail);
     case ConvertResult::kConverted:
-      return report(MessageId::kCheckedSound, MessageValues::Count(records));
+      return report.Detailed(MessageId::kCheckedSound, MessageValues::Count(records), std::nullopt, remark);
     case ConvertResult::kMalformedRecord: break;
   }
   return report(MessageId::kCheckedMalformed, MessageValues::Count(records, malformed));
