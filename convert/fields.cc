@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/io/line_reader.h"
+
 namespace miravel {
 
 namespace {
@@ -22,14 +24,12 @@ inline std::uint64_t CommaMask(const char* p) {
 bool Record::Split(std::string_view line, int commas) {
   // Fields are a few bytes long: eight bytes are tested at a time, which
   // beats both a search call per comma and a branch per byte.
-  const char* start = line.data();
-  const char* const end = start + line.size();
-  const char* p = start;
+  const char* const end = line.data() + line.size();
+  const char* p = line.data();
   int n = 0;
   auto comma_at = [&](const char* comma) {
     if (n == commas) return false;
-    fields_[n++] = {start, static_cast<std::size_t>(comma - start)};
-    start = comma + 1;
+    ends_[n++] = comma;
     return true;
   };
   if constexpr (std::endian::native == std::endian::little) {
@@ -43,16 +43,29 @@ bool Record::Split(std::string_view line, int commas) {
     if (*p == ',' && !comma_at(p)) return false;
   }
   if (n != commas) return false;
-  fields_[n] = {start, static_cast<std::size_t>(end - start)};
+  ends_[n] = end;
   line_ = line;
   return true;
 }
 
-bool TrimmedMatch(std::string_view field, std::string_view key) {
-  if (field.empty() || field == "\n") return false;
-  std::size_t compared = field.size() - 1;
-  return compared <= key.size() &&
-         std::memcmp(field.data(), key.data(), compared) == 0;
+bool Record::Split(const Line& line, int commas) {
+  const char* const text = line.text.data();
+  const std::size_t end = line.skew + line.text.size();  // in bits of the marks
+  const char* chunk = text - line.skew;
+  int n = 0;
+  for (std::size_t c = 0; c * kChunk < end; ++c, chunk += kChunk) {
+    std::uint64_t m = line.marks[c].comma;
+    if (c == 0) m &= ~std::uint64_t{0} << line.skew;
+    if (end - c * kChunk < kChunk) m &= ~(~std::uint64_t{0} << (end - c * kChunk));
+    for (; m != 0; m &= m - 1) {
+      if (n == commas) return false;
+      ends_[n++] = chunk + std::countr_zero(m);
+    }
+  }
+  if (n != commas) return false;
+  ends_[n] = text + line.text.size();
+  line_ = line.text;
+  return true;
 }
 
 }  // namespace miravel

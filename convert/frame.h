@@ -65,7 +65,7 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* outpu
       told = input.bytes_read();
       options.progress({record_count, told, input.size()});
     }
-    if (!line.too_long && record.Split(line.text, commas) && writer.Take(record, output)) {
+    if (!line.too_long && record.Split(line, commas) && writer.Take(record, output)) {
       ++record_count;
       continue;
     }
@@ -76,7 +76,7 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* outpu
     malformed = true;
     ++record_count;
     options.report({reader.line_number(), record_count, commas,
-                    line.too_long ? Problem::kTooLong : CommaCount(line.text), line.text});
+                    line.too_long ? Problem::kTooLong : line.CommaCount(), line.text});
   }
   if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {
     if (options.report) {

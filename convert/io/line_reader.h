@@ -1,6 +1,10 @@
 // Reads a file line by line as text mode does: a CR LF pair arrives as one
 // LF, a lone LF ends a line, a lone CR is an ordinary byte, and a 0x1A byte
 // ends the input. Lines come whole, however long, up to kMaxLine bytes.
+//
+// The file is read straight into the reader's buffer, and each read is
+// marked at once (separators.h): the line ends are found from the marks,
+// and each line comes with the marks of its commas.
 #ifndef MIRAVEL_CONVERT_LINE_READER_H_
 #define MIRAVEL_CONVERT_LINE_READER_H_
 
@@ -11,6 +15,7 @@
 #include <string_view>
 
 #include "convert/io/file.h"
+#include "convert/io/separators.h"
 
 namespace miravel {
 
@@ -21,14 +26,21 @@ struct Line {
   // The line held more than the longest line's bytes before its line end;
   // `text` is that many of its first bytes and the rest has been passed over.
   bool too_long = false;
+  // Where its commas are: bit `skew + i` of the comma marks from `marks`
+  // on marks text[i]. Valid as long as `text`.
+  const ChunkMarks* marks = nullptr;
+  std::size_t skew = 0;
+
+  // How many commas the line holds.
+  int CommaCount() const;
 };
 
 struct LineLimits {
   // The longest line read whole.
   std::size_t max_line = std::size_t{1} << 20;
   // A read is kept small enough that its bytes are still in the cache when
-  // they are parsed.
-  std::size_t read_size = 256 * 1024;
+  // they are parsed, and that memory stays small.
+  std::size_t read_size = 128 * 1024;
 };
 
 class LineReader {
@@ -56,16 +68,29 @@ class LineReader {
   std::optional<EndMark> MarkThatEnded();
 
  private:
-  // Reads more input behind what is pending; false when there is no more.
+  struct FreeAligned {
+    void operator()(void* p) const;
+  };
+
+  // Reads more input behind what is pending and marks it; false when
+  // there is no more.
   bool Fill();
+  // The first LF from `from` on, or null.
+  char* FindLf(const char* from) const;
   // Drops the rest of a too-long line; false when the input ends first.
   bool SkipRestOfLine();
+  // Reads into the buffer at end_ and marks what came.
+  std::size_t ReadAndMark(std::size_t n);
+  // The next line: `size` bytes from `start`.
+  void Deliver(char* start, std::size_t size, Line* line);
 
   InputFile& file_;
   const Limits limits_;
-  // Room for a longest line (with a CR) and a read behind it.
+  // Room for a longest line (with a CR) and a read behind it, in whole
+  // chunks, and a chunk more that a read's last chunk is marked in.
   const std::size_t buffer_size_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[], FreeAligned> buffer_;  // starts a chunk
+  std::unique_ptr<ChunkMarks[]> marks_;          // one for each chunk of it
   char* begin_;    // first byte not yet delivered
   char* end_;      // end of the bytes read
   char* scanned_;  // bytes before this are known to hold no LF
