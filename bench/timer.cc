@@ -4,7 +4,8 @@
 //   timer ROUNDS -- COMMAND [ARG...] [-- COMMAND [ARG...]]...
 // One line a command, in order: "SECONDS PEAK_KIB". The order within a
 // round turns each round, so no command always runs just after another.
-// A command that fails stops the timing with its exit status.
+// A command's exit status is its own (a check that finds malformed records
+// ends with one); one that cannot start or is killed stops the timing.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -48,7 +49,7 @@ bool RunOnce(Timed& c) {
   if (wait4(pid, &status, 0, &usage) != pid) return false;
   c.seconds.push_back(Now() - start);
   c.peak_kib = std::max(c.peak_kib, usage.ru_maxrss);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) >= 126) {
     std::fprintf(stderr, "timer: %s failed (status %d)\n", c.argv[0], status);
     return false;
   }

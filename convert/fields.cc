@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "convert/io/line_reader.h"
-
 namespace miravel {
 
 namespace {
@@ -45,26 +43,6 @@ bool Record::Split(std::string_view line, int commas) {
   if (n != commas) return false;
   ends_[n] = end;
   line_ = line;
-  return true;
-}
-
-bool Record::Split(const Line& line, int commas) {
-  const char* const text = line.text.data();
-  const std::size_t end = line.skew + line.text.size();  // in bits of the marks
-  const char* chunk = text - line.skew;
-  int n = 0;
-  for (std::size_t c = 0; c * kChunk < end; ++c, chunk += kChunk) {
-    std::uint64_t m = line.marks[c].comma;
-    if (c == 0) m &= ~std::uint64_t{0} << line.skew;
-    if (end - c * kChunk < kChunk) m &= ~(~std::uint64_t{0} << (end - c * kChunk));
-    for (; m != 0; m &= m - 1) {
-      if (n == commas) return false;
-      ends_[n++] = chunk + std::countr_zero(m);
-    }
-  }
-  if (n != commas) return false;
-  ends_[n] = text + line.text.size();
-  line_ = line.text;
   return true;
 }
 

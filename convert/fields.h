@@ -5,12 +5,14 @@
 #ifndef MIRAVEL_CONVERT_FIELDS_H_
 #define MIRAVEL_CONVERT_FIELDS_H_
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
-namespace miravel {
+#include "convert/io/line_reader.h"
 
-struct Line;
+namespace miravel {
 
 class Record {
  public:
@@ -19,8 +21,29 @@ class Record {
   // Splits `line` when it holds exactly `commas` commas (at most
   // kMaxFields - 1); false when it holds any other number.
   bool Split(std::string_view line, int commas);
-  // The same for a line as the line reader gives it, from its marks.
-  bool Split(const Line& line, int commas);
+  // The same for a line as the line reader gives it, from its marks:
+  // inline, as it is the frame's work on every record.
+  bool Split(const Line& line, int commas) {
+    const char* const text = line.text.data();
+    const char* chunk = text - line.skew;
+    std::size_t left = line.skew + line.text.size();  // bits of marks from `chunk` on
+    int n = 0;
+    for (const ChunkMarks* marks = line.marks;; ++marks, chunk += kChunk, left -= kChunk) {
+      std::uint64_t m = marks->comma;
+      if (marks == line.marks) m &= ~std::uint64_t{0} << line.skew;
+      const bool last = left <= kChunk;
+      if (last) m &= ~std::uint64_t{0} >> (kChunk - left);
+      for (; m != 0; m &= m - 1) {
+        if (n == commas) return false;
+        ends_[n++] = chunk + std::countr_zero(m);
+      }
+      if (last) break;
+    }
+    if (n != commas) return false;
+    ends_[n] = text + line.text.size();
+    line_ = line.text;
+    return true;
+  }
 
   std::string_view line() const { return line_; }
   // Field n, counted from 1.

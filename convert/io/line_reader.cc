@@ -93,20 +93,6 @@ bool LineReader::Fill() {
   return ReadAndMark(std::min(limits_.read_size, room)) > 0;
 }
 
-inline char* LineReader::FindLf(const char* from) const {
-  char* const base = buffer_.get();
-  const std::size_t end = static_cast<std::size_t>(end_ - base);
-  std::size_t at = static_cast<std::size_t>(from - base);
-  std::size_t c = at / kChunk;
-  std::uint64_t m = marks_[c].lf & From(at % kChunk);
-  while (m == 0) {
-    if (++c * kChunk >= end) return nullptr;
-    m = marks_[c].lf;
-  }
-  at = c * kChunk + static_cast<std::size_t>(std::countr_zero(m));
-  return at < end ? base + at : nullptr;
-}
-
 bool LineReader::SkipRestOfLine() {
   for (;;) {
     if (char* lf = FindLf(begin_)) {
@@ -119,25 +105,11 @@ bool LineReader::SkipRestOfLine() {
   }
 }
 
-inline void LineReader::Deliver(char* start, std::size_t size, Line* line) {
-  std::size_t at = static_cast<std::size_t>(start - buffer_.get());
-  ++line_number_;
-  line->text = {start, size};
-  line->marks = marks_.get() + at / kChunk;
-  line->skew = at % kChunk;
-}
-
-bool LineReader::Next(Line* line) {
+bool LineReader::NextAfterReading(Line* line) {
   if (skipping_ && !SkipRestOfLine()) return false;
   for (;;) {
     if (char* lf = FindLf(scanned_)) {
-      char* start = begin_;
-      begin_ = scanned_ = lf + 1;
-      if (lf > start && lf[-1] == '\r') *--lf = '\n';  // CR LF reads as LF
-      std::size_t size = static_cast<std::size_t>(lf - start) + 1;
-      line->too_long = size - 1 > limits_.max_line;
-      Deliver(start, line->too_long ? limits_.max_line : size, line);
-      last_ended_ = true;
+      TakeLine(lf, line);
       return true;
     }
     scanned_ = end_;

@@ -8,6 +8,7 @@
 #ifndef MIRAVEL_CONVERT_LINE_READER_H_
 #define MIRAVEL_CONVERT_LINE_READER_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,7 +54,16 @@ class LineReader {
   explicit LineReader(InputFile& file, Limits limits = {});
 
   // False at the end of the input.
-  bool Next(Line* line);
+  bool Next(Line* line) {
+    // Most lines end within the bytes already read.
+    if (!skipping_) {
+      if (char* lf = FindLf(scanned_)) {
+        TakeLine(lf, line);
+        return true;
+      }
+    }
+    return NextAfterReading(line);
+  }
   // Physical line number of the line Next() returned last, from 1.
   std::uint64_t line_number() const { return line_number_; }
 
@@ -72,17 +82,47 @@ class LineReader {
     void operator()(void* p) const;
   };
 
+  // Next() where more must be read first, or a line passed over.
+  bool NextAfterReading(Line* line);
   // Reads more input behind what is pending and marks it; false when
   // there is no more.
   bool Fill();
-  // The first LF from `from` on, or null.
-  char* FindLf(const char* from) const;
+  // The first LF from `from` on among the bytes read, or null.
+  char* FindLf(const char* from) const {
+    char* const base = buffer_.get();
+    const std::size_t end = static_cast<std::size_t>(end_ - base);
+    std::size_t at = static_cast<std::size_t>(from - base);
+    std::size_t c = at / kChunk;
+    std::uint64_t m = marks_[c].lf & (~std::uint64_t{0} << at % kChunk);
+    while (m == 0) {
+      if (++c * kChunk >= end) return nullptr;
+      m = marks_[c].lf;
+    }
+    at = c * kChunk + static_cast<std::size_t>(std::countr_zero(m));
+    return at < end ? base + at : nullptr;
+  }
+  // Delivers the line that ends at `lf`.
+  void TakeLine(char* lf, Line* line) {
+    char* start = begin_;
+    begin_ = scanned_ = lf + 1;
+    if (lf > start && lf[-1] == '\r') *--lf = '\n';  // CR LF reads as LF
+    std::size_t size = static_cast<std::size_t>(lf - start) + 1;
+    line->too_long = size - 1 > limits_.max_line;
+    Deliver(start, line->too_long ? limits_.max_line : size, line);
+    last_ended_ = true;
+  }
   // Drops the rest of a too-long line; false when the input ends first.
   bool SkipRestOfLine();
   // Reads into the buffer at end_ and marks what came.
   std::size_t ReadAndMark(std::size_t n);
   // The next line: `size` bytes from `start`.
-  void Deliver(char* start, std::size_t size, Line* line);
+  void Deliver(char* start, std::size_t size, Line* line) {
+    std::size_t at = static_cast<std::size_t>(start - buffer_.get());
+    ++line_number_;
+    line->text = {start, size};
+    line->marks = marks_.get() + at / kChunk;
+    line->skew = at % kChunk;
+  }
 
   InputFile& file_;
   const Limits limits_;
