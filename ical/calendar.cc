@@ -10,7 +10,6 @@
 namespace miravel::ical {
 namespace {
 
-constexpr std::string_view kTail = "END:VCALENDAR\r\n";
 // The priorities of rows 1 to 3 of the priority table; row 4 has none.
 constexpr int kPriorities[] = {1, 3, 5};
 
@@ -61,10 +60,8 @@ std::string CalendarHead() {
   Add(calendar.get(), icalproperty_new_prodid("-//Miravel//Miravel " MIRAVEL_VERSION "//JA"));
   Add(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
   std::string text = Text(calendar.get());
-  return text.substr(0, text.size() - kTail.size());
+  return text.substr(0, text.size() - CalendarTail().size());
 }
-
-std::string_view CalendarTail() { return kTail; }
 
 std::string Component(const Item& item, const ComponentInfo& info) {
   bool task = item.kind == Item::Kind::kTask;
@@ -100,6 +97,12 @@ std::string Component(const Item& item, const ComponentInfo& info) {
       break;
   }
   return Text(c.get());
+}
+
+extern "C" __attribute__((visibility("default"))) const CalendarFunctions*
+miravel_calendar_functions() {
+  static constexpr CalendarFunctions kFunctions{CalendarHead, Component};
+  return &kFunctions;
 }
 
 }  // namespace miravel::ical

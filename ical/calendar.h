@@ -1,6 +1,11 @@
 // iCalendar (RFC 5545) text made by libical: the calendar's head and tail,
 // and one component for each item, written one after another so that a
 // calendar of any size is never held whole.
+//
+// These live in a module of their own (miravel-ical.so), which the export
+// loads when it first runs: libical and ICU, which it pulls in, take longer
+// to load than a small file takes to convert. The export reaches them
+// through the table the module hands out.
 #ifndef MIRAVEL_ICAL_CALENDAR_H_
 #define MIRAVEL_ICAL_CALENDAR_H_
 
@@ -18,7 +23,7 @@ using miravel::Item;
 // BEGIN:VCALENDAR and the calendar's properties, each line ending in CR LF.
 std::string CalendarHead();
 // END:VCALENDAR with its CR LF.
-std::string_view CalendarTail();
+inline std::string_view CalendarTail() { return "END:VCALENDAR\r\n"; }
 
 struct ComponentInfo {
   std::string uid;
@@ -29,6 +34,15 @@ struct ComponentInfo {
 // A VEVENT (schedule entries, yearly all-day anniversaries) or a VTODO
 // (tasks), folded at 75 octets between characters.
 std::string Component(const Item& item, const ComponentInfo& info);
+
+struct CalendarFunctions {
+  std::string (*head)();
+  std::string (*component)(const Item& item, const ComponentInfo& info);
+};
+
+// The module's one function, by which its loader finds the others.
+inline constexpr const char* kCalendarFunctions = "miravel_calendar_functions";
+extern "C" const CalendarFunctions* miravel_calendar_functions();
 
 }  // namespace miravel::ical
 

@@ -1,14 +1,27 @@
 #include "ical/export.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "convert/cp932.h"
 #include "convert/frame.h"
 #include "convert/item.h"
 #include "ical/calendar.h"
+#include "platform/module.h"
 
 namespace miravel {
 namespace {
+
+// Loaded at the first call, once for the process; null where the module
+// cannot be loaded.
+const ical::CalendarFunctions* Calendar() {
+  static const ical::CalendarFunctions* const functions = [] {
+    auto entry = reinterpret_cast<decltype(&ical::miravel_calendar_functions)>(
+        ModuleFunction(MIRAVEL_CALENDAR_MODULE, ical::kCalendarFunctions));
+    return entry != nullptr ? entry() : nullptr;
+  }();
+  return functions;
+}
 
 // FNV-1a: the same record gives the same value on every platform.
 std::uint64_t Hash(std::string_view bytes) {
@@ -35,7 +48,7 @@ class CalendarWriter {
     if (output == nullptr) return;
     CalendarDate d = options_.run_date();
     stamped_ = {d.year, d.month, d.day};
-    output->Write(ical::CalendarHead());
+    output->Write(Calendar()->head());
   }
 
   bool Take(const Record& record, OutputFile* output) {
@@ -44,7 +57,7 @@ class CalendarWriter {
     if (output == nullptr) return true;
     ical::ComponentInfo info{Uid(WithoutLineEnd(record.line()), ++number_),
                              DecodeCp932(Unquoted(item->text)), stamped_};
-    output->Write(ical::Component(*item, info));
+    output->Write(Calendar()->component(*item, info));
     return true;
   }
 
@@ -63,10 +76,12 @@ class CalendarWriter {
 
 ConvertResult ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
                              const ConvertOptions& options, std::int64_t& record_count) {
+  if (Calendar() == nullptr) throw std::logic_error("the iCalendar module did not load");
   CalendarWriter writer(*converter.input, options);
   return RunFrame(*converter.input, input, output, options, record_count, writer);
 }
 
-bool CalendarExportBuilt() { return true; }
+// The module is loaded here, when an export is asked for.
+bool CalendarExportBuilt() { return Calendar() != nullptr; }
 
 }  // namespace miravel
