@@ -99,9 +99,28 @@ std::string Component(const Item& item, const ComponentInfo& info) {
   return Text(c.get());
 }
 
+namespace {
+
+template <class Make>
+bool Put(TextSink sink, Make make) {
+  try {
+    std::string text = make();
+    sink.put(sink.to, text.data(), text.size());
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) const CalendarFunctions*
 miravel_calendar_functions() {
-  static constexpr CalendarFunctions kFunctions{CalendarHead, Component};
+  static constexpr CalendarFunctions kFunctions{
+      [](TextSink sink) { return Put(sink, CalendarHead); },
+      [](const Item& item, const ComponentInfo& info, TextSink sink) {
+        return Put(sink, [&] { return Component(item, info); });
+      }};
   return &kFunctions;
 }
 

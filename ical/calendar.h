@@ -9,6 +9,7 @@
 #ifndef MIRAVEL_ICAL_CALENDAR_H_
 #define MIRAVEL_ICAL_CALENDAR_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,14 +36,23 @@ struct ComponentInfo {
 // (tasks), folded at 75 octets between characters.
 std::string Component(const Item& item, const ComponentInfo& info);
 
+// What the module's functions write their text to, in one piece or more.
+struct TextSink {
+  void* to;
+  void (*put)(void* to, const char* bytes, std::size_t n);
+};
+
+// The module's functions. Only plain values and what the caller owns cross
+// between the two, and nothing thrown does: a program may carry its own
+// copy of the C++ runtime, the module uses the system's. False: the text
+// could not be made (memory ran out).
 struct CalendarFunctions {
-  std::string (*head)();
-  std::string (*component)(const Item& item, const ComponentInfo& info);
+  bool (*head)(TextSink sink);
+  bool (*component)(const Item& item, const ComponentInfo& info, TextSink sink);
 };
 
 // The module's one function, by which its loader finds the others.
 inline constexpr const char* kCalendarFunctions = "miravel_calendar_functions";
-extern "C" const CalendarFunctions* miravel_calendar_functions();
 
 }  // namespace miravel::ical
 

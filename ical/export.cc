@@ -1,6 +1,8 @@
 #include "ical/export.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <stdexcept>
 
 #include "convert/cp932.h"
@@ -16,11 +18,33 @@ namespace {
 // cannot be loaded.
 const ical::CalendarFunctions* Calendar() {
   static const ical::CalendarFunctions* const functions = [] {
-    auto entry = reinterpret_cast<decltype(&ical::miravel_calendar_functions)>(
-        ModuleFunction(MIRAVEL_CALENDAR_MODULE, ical::kCalendarFunctions));
+    using Entry = const ical::CalendarFunctions* (*)();
+    auto entry = reinterpret_cast<Entry>(ModuleFunction(MIRAVEL_CALENDAR_MODULE, ical::kCalendarFunctions));
     return entry != nullptr ? entry() : nullptr;
   }();
   return functions;
+}
+
+// Writes what the module makes to the output. What the writing throws
+// waits until the module has returned, as nothing thrown may cross it;
+// a module that could not make its text ran out of memory.
+template <class Make>
+void WriteMade(OutputFile& output, Make make) {
+  struct Sink {
+    OutputFile& output;
+    std::exception_ptr failed;
+  } sink{output, nullptr};
+  bool made = make(ical::TextSink{&sink, [](void* to, const char* bytes, std::size_t n) {
+                                    Sink& s = *static_cast<Sink*>(to);
+                                    if (s.failed) return;
+                                    try {
+                                      s.output.Write({bytes, n});
+                                    } catch (...) {
+                                      s.failed = std::current_exception();
+                                    }
+                                  }});
+  if (sink.failed) std::rethrow_exception(sink.failed);
+  if (!made) throw std::bad_alloc();
 }
 
 // FNV-1a: the same record gives the same value on every platform.
@@ -48,7 +72,7 @@ class CalendarWriter {
     if (output == nullptr) return;
     CalendarDate d = options_.run_date();
     stamped_ = {d.year, d.month, d.day};
-    output->Write(Calendar()->head());
+    WriteMade(*output, Calendar()->head);
   }
 
   bool Take(const Record& record, OutputFile* output) {
@@ -57,7 +81,7 @@ class CalendarWriter {
     if (output == nullptr) return true;
     ical::ComponentInfo info{Uid(WithoutLineEnd(record.line()), ++number_),
                              DecodeCp932(Unquoted(item->text)), stamped_};
-    output->Write(Calendar()->component(*item, info));
+    WriteMade(*output, [&](ical::TextSink sink) { return Calendar()->component(*item, info, sink); });
     return true;
   }
 

@@ -7,7 +7,7 @@ namespace {
 
 // As much as one write gives the system: enough that a write's own cost
 // is small beside its copying, small enough to stay in the cache.
-constexpr std::size_t kOutputBuffer = 128 * 1024;
+constexpr std::size_t kOutputBuffer = 64 * 1024;
 
 [[noreturn]] void Throw(FileError::Op op, const std::string& path, Status status) {
   throw FileError(op, path, std::move(status));

@@ -41,7 +41,7 @@ struct LineLimits {
   std::size_t max_line = std::size_t{1} << 20;
   // A read is kept small enough that its bytes are still in the cache when
   // they are parsed, and that memory stays small.
-  std::size_t read_size = 128 * 1024;
+  std::size_t read_size = 64 * 1024;
 };
 
 class LineReader {
