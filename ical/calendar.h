@@ -2,10 +2,11 @@
 // and one component for each item, written one after another so that a
 // calendar of any size is never held whole.
 //
-// These live in a module of their own (miravel-ical.so), which the export
-// loads when it first runs: libical and ICU, which it pulls in, take longer
-// to load than a small file takes to convert. The export reaches them
-// through the table the module hands out.
+// Where libical is a shared library (Debian's), these live in a module of
+// their own (miravel-ical.so), which the export loads when it first runs:
+// libical and ICU, which it pulls in, take longer to load than a small
+// file takes to convert. The export reaches them through the table the
+// module hands out, as it does where they are linked in.
 #ifndef MIRAVEL_ICAL_CALENDAR_H_
 #define MIRAVEL_ICAL_CALENDAR_H_
 
@@ -53,6 +54,7 @@ struct CalendarFunctions {
 
 // The module's one function, by which its loader finds the others.
 inline constexpr const char* kCalendarFunctions = "miravel_calendar_functions";
+extern "C" const CalendarFunctions* miravel_calendar_functions();
 
 }  // namespace miravel::ical
 

@@ -9,20 +9,26 @@
 #include "convert/frame.h"
 #include "convert/item.h"
 #include "ical/calendar.h"
+#ifdef MIRAVEL_CALENDAR_MODULE
 #include "platform/module.h"
+#endif
 
 namespace miravel {
 namespace {
 
 // Loaded at the first call, once for the process; null where the module
-// cannot be loaded.
+// cannot be loaded. A build whose libical is static has it linked in.
 const ical::CalendarFunctions* Calendar() {
+#ifdef MIRAVEL_CALENDAR_MODULE
   static const ical::CalendarFunctions* const functions = [] {
     using Entry = const ical::CalendarFunctions* (*)();
     auto entry = reinterpret_cast<Entry>(ModuleFunction(MIRAVEL_CALENDAR_MODULE, ical::kCalendarFunctions));
     return entry != nullptr ? entry() : nullptr;
   }();
   return functions;
+#else
+  return ical::miravel_calendar_functions();
+#endif
 }
 
 // Writes what the module makes to the output. What the writing throws
