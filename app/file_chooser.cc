@@ -3,25 +3,45 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include "request/outputs.h"
+#include "app/model/dialog_model.h"
 
 namespace miravel {
 namespace {
 
-std::optional<QString> Run(QWidget* owner, QFileDialog::AcceptMode accept,
-                           QFileDialog::FileMode mode, const QStringList& filters) {
+QString FilterText(const FileFilter& filter) {
+  QStringList patterns;
+  for (const std::string& p : filter.patterns) patterns << QString::fromStdString(p);
+  return QString::fromStdString(filter.label) + QStringLiteral(" (") + patterns.join(u' ') +
+         QStringLiteral(")");
+}
+
+QStringList FilterTexts(const std::vector<FileFilter>& filters) {
+  QStringList texts;
+  for (const FileFilter& f : filters) texts << FilterText(f);
+  return texts;
+}
+
+std::optional<QString> Run(QWidget* owner, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                           const std::vector<FileFilter>& filters) {
   QFileDialog dialog(owner);
+  dialog.setObjectName(QStringLiteral("fileDialog"));
   dialog.setAcceptMode(accept);
   dialog.setFileMode(mode);
   // Qt's own dialog shows the filter names as written and hides the
   // patterns that follow them.
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-  dialog.setNameFilters(filters);
-  // A name typed without a suffix under the iCalendar filter is an
-  // iCalendar file's.
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(filter == OutputFileFilters().last() ? QStringLiteral("ics") : QString());
-  });
+  const QStringList texts = FilterTexts(filters);
+  dialog.setNameFilters(texts);
+  // A name typed without a suffix gets the chosen filter's.
+  auto use_suffix_of = [&dialog, &filters, &texts](const QString& chosen) {
+    qsizetype at = texts.indexOf(chosen);
+    QString suffix = at < 0 ? QString() : QString::fromStdString(filters[static_cast<std::size_t>(at)].suffix);
+    dialog.setDefaultSuffix(suffix);
+  };
+  if (accept == QFileDialog::AcceptSave) {
+    use_suffix_of(texts.first());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, use_suffix_of);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
@@ -30,33 +50,16 @@ std::optional<QString> Run(QWidget* owner, QFileDialog::AcceptMode accept,
 
 }  // namespace
 
-namespace {
+QStringList FileFilters() { return FilterTexts(OpenFilters()); }
 
-QString FilterOf(const OutputEntry& e) {
-  return QString::fromUtf8(e.filter_label.data(), static_cast<qsizetype>(e.filter_label.size())) +
-         QStringLiteral(" (") +
-         QString::fromUtf8(e.filter_patterns.data(), static_cast<qsizetype>(e.filter_patterns.size())) +
-         QStringLiteral(")");
-}
-
-}  // namespace
-
-QStringList FileFilters() {
-  return {FilterOf(Outputs().front()), QStringLiteral("全部(*.*) (*)")};
-}
-
-QStringList OutputFileFilters() {
-  QStringList filters = FileFilters();
-  for (const OutputEntry& e : Outputs().subspan(1)) filters << FilterOf(e);
-  return filters;
-}
+QStringList OutputFileFilters() { return FilterTexts(SaveFilters()); }
 
 std::optional<QString> QtFileChooser::OpenFile(QWidget* owner) {
-  return Run(owner, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, FileFilters());
+  return Run(owner, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, OpenFilters());
 }
 
 std::optional<QString> QtFileChooser::SaveFile(QWidget* owner) {
-  return Run(owner, QFileDialog::AcceptSave, QFileDialog::AnyFile, OutputFileFilters());
+  return Run(owner, QFileDialog::AcceptSave, QFileDialog::AnyFile, SaveFilters());
 }
 
 }  // namespace miravel

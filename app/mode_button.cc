@@ -6,10 +6,8 @@
 
 namespace miravel {
 
-void ModeButton::nextCheckState() {
-  setChecked(true);
-  if (partner_ != nullptr) partner_->setChecked(false);
-}
+// The dialog model turns the buttons on and off; a click only tells it.
+void ModeButton::nextCheckState() {}
 
 void ModeButton::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);

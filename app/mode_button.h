@@ -1,7 +1,8 @@
 // One of the two mode buttons: a radio button drawn as a push button. The
 // one that is on is drawn pressed, as the platform's style draws a push
-// button held down; clicking it again leaves it on. Unlike buttons of an
-// exclusive group, both stay tab stops, and an arrow key moves to the other.
+// button held down. A click changes nothing by itself: the dialog tells
+// the model and shows what it holds. Unlike buttons of an exclusive
+// group, both stay tab stops, and an arrow key moves to the other.
 #ifndef MIRAVEL_APP_MODE_BUTTON_H_
 #define MIRAVEL_APP_MODE_BUTTON_H_
 
@@ -15,7 +16,7 @@ class ModeButton : public QPushButton {
  public:
   explicit ModeButton(QWidget* parent = nullptr) : QPushButton(parent) {}
 
-  // The other button of the pair, turned off as this one is turned on.
+  // The other button of the pair, which an arrow key moves to.
   void SetPartner(ModeButton* partner) { partner_ = partner; }
 
  protected:

@@ -83,8 +83,7 @@ class KeyboardTest : public QObject {
     QTest::keyClick(ui().toOrganizerButton, Qt::Key_Space);
     QVERIFY(ui().toOrganizerButton->isChecked());
     QVERIFY(!ui().toZaurusButton->isChecked());
-    dlg_->UpdateData(true);
-    QCOMPARE(dlg_->m_nMode, 0);
+    QCOMPARE(dlg_->model().direction(), Direction::kToOrganizer);
   }
 
   void aboutOpensOnAltA() {

@@ -18,6 +18,7 @@
 #include "app/convert_dlg.h"
 #include "app/dialog_units.h"
 #include "app/file_chooser.h"
+#include "convert/choices.h"
 #include "tests/app_fakes.h"
 #include "tests/test_util.h"
 #include "ui_about_dlg.h"
@@ -95,11 +96,21 @@ class DialogTest : public QObject {
     QVERIFY(!(dlg_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(ui().linkSoftList->currentIndex(), -1);
     QCOMPARE(ui().dataTypeList->currentIndex(), -1);
-    QStringList links, types;
-    for (int i = 0; i < ui().linkSoftList->count(); ++i) links << ui().linkSoftList->itemText(i);
-    for (int i = 0; i < ui().dataTypeList->count(); ++i) types << ui().dataTypeList->itemText(i);
-    QCOMPARE(links, QStringList({"ｵﾌｨｽﾃﾞforｻﾞｳﾙｽVer.2.0", "ZDTARN"}));
-    QCOMPARE(types, QStringList({"スケージュール・カレンダー", "記念日", "アクションリスト・ToDo"}));
+    // The lists are the converter table's, item for item, in its order.
+    auto items = [](QComboBox* list) {
+      QStringList texts;
+      for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
+      return texts;
+    };
+    auto labels = [](const auto& table) {
+      QStringList texts;
+      for (const auto& choice : table) texts << QString::fromUtf8(choice.label.data(), choice.label.size());
+      return texts;
+    };
+    QCOMPARE(items(ui().linkSoftList), labels(kLinkFormats));
+    QCOMPARE(items(ui().dataTypeList), labels(kDataTypes));
+    QCOMPARE(ui().toOrganizerButton->text(), labels(kDirections)[0]);
+    QCOMPARE(ui().toZaurusButton->text(), labels(kDirections)[1]);
     QVERIFY(!ui().linkSoftList->isEditable());
     QVERIFY(!ui().toOrganizerButton->isChecked());
     QVERIFY(!ui().toZaurusButton->isChecked());
@@ -107,7 +118,7 @@ class DialogTest : public QObject {
     QVERIFY(ui().outputPathEdit->text().isEmpty());
     QVERIFY(!ui().pi3000Check->isChecked());
     QCOMPARE(dlg_->focusWidget(), ui().linkSoftList);
-    QCOMPARE(dlg_->m_nMode, -1);
+    QCOMPARE(dlg_->model().direction(), std::nullopt);
   }
 
   void tabOrderFollowsTheTemplate() {
@@ -244,11 +255,11 @@ class DialogTest : public QObject {
   void typingReachesTheFields() {
     ui().inputPathEdit->setFocus();
     TypeText(ui().inputPathEdit, QStringLiteral("予定.csv"));
-    QCOMPARE(dlg_->m_strInputPath, QStringLiteral("予定.csv"));
+    QCOMPARE(dlg_->model().path(PathField::kInput), "予定.csv");
     QCOMPARE(ui().inputPathEdit->cursorPosition(), 6);
     ui().outputPathEdit->setFocus();
     TypeText(ui().outputPathEdit, QStringLiteral("out"));
-    QCOMPARE(dlg_->m_strOutputPath, QStringLiteral("out"));
+    QCOMPARE(dlg_->model().path(PathField::kOutput), "out");
   }
 
   void enterInAFieldRunsExecute() {
@@ -277,7 +288,7 @@ class DialogTest : public QObject {
     chooser_.answer = Path("chosen.csv");
     QTest::mouseClick(ui().browseOutputButton, Qt::LeftButton);
     QCOMPARE(ui().outputPathEdit->text(), Path("chosen.csv"));
-    QCOMPARE(dlg_->m_strOutputPath, Path("chosen.csv"));
+    QCOMPARE(dlg_->model().path(PathField::kOutput), Path("chosen.csv").toStdString());
     QCOMPARE(ui().inputPathEdit->text(), QStringLiteral("typed"));
     QTest::mouseClick(ui().browseInputButton, Qt::LeftButton);
     QCOMPARE(ui().inputPathEdit->text(), Path("chosen.csv"));
@@ -312,7 +323,7 @@ class DialogTest : public QObject {
     two.setUrls({QUrl::fromLocalFile(Path("a")), QUrl::fromLocalFile(Path("b"))});
     drop(ui().outputPathEdit, &file);
     QCOMPARE(ui().outputPathEdit->text(), Path("dropped.csv"));
-    QCOMPARE(dlg_->m_strOutputPath, Path("dropped.csv"));
+    QCOMPARE(dlg_->model().path(PathField::kOutput), Path("dropped.csv").toStdString());
     drop(ui().inputPathEdit, &text);
     drop(ui().inputPathEdit, &two);
     QCOMPARE(ui().inputPathEdit->text(), QString());
@@ -369,7 +380,7 @@ class DialogTest : public QObject {
     QCOMPARE(IconOrigin({100, 80}, {32, 32}), QPoint(34, 24));
     QCOMPARE(IconOrigin({33, 33}, {32, 32}), QPoint(1, 1));
     QVERIFY(!dlg_->windowIcon().pixmap(32, 32).isNull());
-    QVERIFY(!dlg_->m_hIcon.pixmap(16, 16).isNull());
+    QVERIFY(!dlg_->icon().pixmap(16, 16).isNull());
   }
 };
 

@@ -1,0 +1,120 @@
+#include "app/model/dialog_model.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "miravel_version.h"
+#include "request/outputs.h"
+
+namespace miravel {
+namespace {
+
+template <class Value>
+std::vector<std::string_view> Labels() {
+  std::vector<std::string_view> labels;
+  for (const Choice<Value>& c : Choices(Value{})) labels.push_back(c.label);
+  return labels;
+}
+
+// "*.CSV *.TXT *.csv *.txt": each word a pattern.
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > at) words.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+FileFilter FilterOf(const OutputEntry& output) {
+  return {std::string(output.filter_label), Words(output.filter_patterns), std::string(output.suffix)};
+}
+
+// 1234567 -> "1,234,567"
+std::string Grouped(std::int64_t n) {
+  std::string digits = std::to_string(n < 0 ? 0 : n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string Megabytes(std::uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string_view> DialogModel::LinkItems() { return Labels<LinkFormat>(); }
+std::vector<std::string_view> DialogModel::DataTypeItems() { return Labels<DataType>(); }
+std::string_view DialogModel::DirectionLabel(Direction direction) {
+  const Choice<Direction>* choice = FindChoice(direction);
+  return choice != nullptr ? choice->label : std::string_view();
+}
+
+Settings DialogModel::MakeSettings(DialogView& view) const {
+  Settings s;
+  s.link = link_;
+  s.data_type = data_type_;
+  s.direction = direction_;
+  s.input_path = view.FileName(path(PathField::kInput));
+  s.output_path = view.FileName(path(PathField::kOutput));
+  s.pi3000 = pi3000_;
+  return s;
+}
+
+RequestResult DialogModel::Execute(DialogView& view, Env& env) {
+  RequestRun run(MakeSettings(view), env);
+  if (!run.WaitFor(kProgressDelay)) view.WaitWithProgress(run);
+  run.Wait();
+  for (const RequestStep& step : run.steps()) {
+    switch (step.kind) {
+      case RequestStep::Kind::kMessage:
+        view.ShowMessage(step.message);
+        break;
+      case RequestStep::Kind::kAfterHeaderMismatch:
+        // The next file is typed or chosen afresh; all else stays.
+        SetPath(PathField::kInput, {});
+        view.ShowState();
+        view.FocusPath(PathField::kInput);
+        break;
+    }
+  }
+  return run.result();
+}
+
+AboutText About() {
+  return {"ﾊﾞｰｼﾞｮﾝ情報 Miravel",
+          "Miravel Version " MIRAVEL_VERSION,
+          {"Shift-JIS CSV 変換", "MIT License", MIRAVEL_COPYRIGHT}};
+}
+
+std::vector<FileFilter> OpenFilters() {
+  return {FilterOf(Outputs().front()), {"全部(*.*)", {"*"}, ""}};
+}
+
+std::vector<FileFilter> SaveFilters() {
+  std::vector<FileFilter> filters = OpenFilters();
+  for (const OutputEntry& output : Outputs().subspan(1)) filters.push_back(FilterOf(output));
+  return filters;
+}
+
+ProgressText DescribeProgress(const std::optional<Progress>& progress) {
+  ProgressText text;
+  Progress p = progress.value_or(Progress{0, 0, std::nullopt});
+  text.records = Grouped(p.records) + "データ";
+  text.bytes = Megabytes(p.bytes_read);
+  if (p.input_size && *p.input_size > 0) {
+    text.bytes += " / " + Megabytes(*p.input_size);
+    text.percent = static_cast<int>(std::min<std::uint64_t>(p.bytes_read, *p.input_size) * 100 / *p.input_size);
+  }
+  text.bytes += " 読み込み済み";
+  return text;
+}
+
+}  // namespace miravel

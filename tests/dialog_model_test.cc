@@ -1,0 +1,291 @@
+// The dialog model, with a view that records what it is asked to do: the
+// controls' state, the settings they make, the steps after each outcome,
+// a long run shown and cancelled, and the texts the fronts show.
+#include "app/model/dialog_model.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "convert/schedule.h"
+#include "request/outputs.h"
+#include "tests/test_env.h"
+#include "tests/test_util.h"
+
+namespace miravel {
+namespace {
+
+using testing::TempDir;
+
+// What the model asked of its view, in order, with the state it showed.
+class RecordingView : public DialogView {
+ public:
+  explicit RecordingView(const DialogModel& model) : model_(model) {}
+
+  void ShowState() override { calls.push_back("state input=" + model_.path(PathField::kInput)); }
+  void FocusPath(PathField field) override {
+    calls.push_back(field == PathField::kInput ? "focus input" : "focus output");
+  }
+  void ShowMessage(const Message& message) override {
+    calls.push_back("message " + message.title);
+    messages.push_back(message);
+  }
+  void WaitWithProgress(RequestRun& run) override {
+    calls.push_back("progress");
+    if (on_progress) on_progress(run);
+  }
+
+  std::vector<std::string> calls;
+  std::vector<Message> messages;
+  std::function<void(RequestRun&)> on_progress;
+
+ private:
+  const DialogModel& model_;
+};
+
+// Reads of the input wait until the gate is opened, so a run lasts as
+// long as the test wants.
+class GatedEnv : public EnvWrapper {
+ public:
+  GatedEnv() : EnvWrapper(DefaultEnv()) {}
+
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+
+  Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override {
+    Status s = EnvWrapper::Open(name, access, file);
+    if (s.ok() && access == Access::kRead) *file = std::make_unique<GatedFile>(std::move(*file), *this);
+    return s;
+  }
+
+ private:
+  class GatedFile : public File {
+   public:
+    GatedFile(std::unique_ptr<File> file, GatedEnv& env)
+        : File(file->name()), file_(std::move(file)), env_(env) {}
+    Status Read(char* buffer, std::size_t n, std::size_t* got) override {
+      std::unique_lock lock(env_.mutex_);
+      env_.opened_.wait(lock, [this] { return env_.open_; });
+      lock.unlock();
+      return file_->Read(buffer, n, got);
+    }
+    Status Write(const char* data, std::size_t n) override { return file_->Write(data, n); }
+    Status Flush() override { return file_->Flush(); }
+    Status Truncate(std::uint64_t size) override { return file_->Truncate(size); }
+    Status Close() override { return file_->Close(); }
+    bool regular() const override { return file_->regular(); }
+    std::optional<std::uint64_t> Size() override { return file_->Size(); }
+
+   private:
+    std::unique_ptr<File> file_;
+    GatedEnv& env_;
+  };
+
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+class DialogModelTest : public ::testing::Test {
+ protected:
+  // The settings of a schedule from the Zaurus, ready to run.
+  void ChooseSchedule(const std::string& input) {
+    model.SelectLink(ChoiceIndex(LinkFormat::kOffice));
+    model.SelectDataType(ChoiceIndex(DataType::kSchedule));
+    model.PressDirection(Direction::kToOrganizer);
+    model.SetPath(PathField::kInput, input);
+    model.SetPath(PathField::kOutput, out);
+  }
+
+  const std::string kGood = testing::InputHeaders(ScheduleZaurusToOrganizer) +
+                            testing::CrLf({testing::Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")")});
+  TempDir dir;
+  std::string in = dir / "in.csv";
+  std::string out = dir / "out.csv";
+  DialogModel model;
+  RecordingView view{model};
+};
+
+TEST_F(DialogModelTest, StartsWithNothingChosen) {
+  EXPECT_EQ(model.link_index(), -1);
+  EXPECT_EQ(model.data_type_index(), -1);
+  Settings s = model.MakeSettings(view);
+  EXPECT_FALSE(s.link || s.data_type || s.direction || s.pi3000);
+  EXPECT_EQ(s.input_path, "");
+  EXPECT_EQ(s.output_path, "");
+  model.Execute(view, DefaultEnv());
+  EXPECT_EQ(view.calls, std::vector<std::string>{"message 入力エラー"});
+  EXPECT_EQ(view.messages[0].text, "リンクソフト名が未入力です");
+}
+
+TEST_F(DialogModelTest, ListSelectionsAreTheTablesEntries) {
+  // Each list's items are its table's labels, in the table's order.
+  ASSERT_EQ(DialogModel::LinkItems().size(), std::size(kLinkFormats));
+  for (std::size_t i = 0; i < std::size(kLinkFormats); ++i) {
+    EXPECT_EQ(DialogModel::LinkItems()[i], kLinkFormats[i].label);
+  }
+  ASSERT_EQ(DialogModel::DataTypeItems().size(), std::size(kDataTypes));
+  for (std::size_t i = 0; i < std::size(kDataTypes); ++i) {
+    EXPECT_EQ(DialogModel::DataTypeItems()[i], kDataTypes[i].label);
+  }
+  const struct {
+    int link, type;
+    std::optional<LinkFormat> want_link;
+    std::optional<DataType> want_type;
+  } cases[] = {
+      {0, 2, LinkFormat::kOffice, DataType::kActionList},
+      {1, 0, LinkFormat::kZdtran, DataType::kSchedule},
+      {-1, -1, std::nullopt, std::nullopt},
+      {2, 3, std::nullopt, std::nullopt},  // no such item: none, never a neighbour
+  };
+  for (const auto& c : cases) {
+    model.SelectLink(c.link);
+    model.SelectDataType(c.type);
+    Settings s = model.MakeSettings(view);
+    EXPECT_EQ(s.link, c.want_link) << c.link;
+    EXPECT_EQ(s.data_type, c.want_type) << c.type;
+    EXPECT_EQ(model.link_index(), c.want_link ? c.link : -1);
+  }
+}
+
+TEST_F(DialogModelTest, OneDirectionStaysOn) {
+  EXPECT_EQ(model.direction(), std::nullopt);
+  for (Direction d : {Direction::kToZaurus, Direction::kToZaurus, Direction::kToOrganizer}) {
+    model.PressDirection(d);
+    EXPECT_EQ(model.direction(), d);
+    EXPECT_EQ(model.MakeSettings(view).direction, d);
+  }
+}
+
+TEST_F(DialogModelTest, PathsAndPi3000ReachTheSettingsThroughTheView) {
+  struct Encoding : RecordingView {
+    using RecordingView::RecordingView;
+    std::string FileName(const std::string& text) override { return "[" + text + "]"; }
+  } encoding{model};
+  model.SetPath(PathField::kInput, " 予定.csv");  // blanks are kept
+  model.SetPath(PathField::kOutput, "out.csv");
+  model.SetPi3000(true);
+  Settings s = model.MakeSettings(encoding);
+  EXPECT_EQ(s.input_path, "[ 予定.csv]");
+  EXPECT_EQ(s.output_path, "[out.csv]");
+  EXPECT_TRUE(s.pi3000);
+}
+
+TEST_F(DialogModelTest, HeaderMismatchEmptiesAndFocusesTheInputOnceTheMessageIsClosed) {
+  testing::WriteFile(in, "not a header\r\n");
+  ChooseSchedule(in);
+  model.SetPi3000(true);
+  RequestResult result = model.Execute(view, DefaultEnv());
+  EXPECT_EQ(result.outcome, Outcome::kHeaderMismatch);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"message 入力ファイルエラー", "state input=", "focus input"}));
+  EXPECT_EQ(model.path(PathField::kInput), "");
+  EXPECT_EQ(model.path(PathField::kOutput), out);
+  EXPECT_EQ(model.direction(), Direction::kToOrganizer);
+  EXPECT_EQ(model.link_index(), 0);
+  EXPECT_EQ(model.data_type_index(), 0);
+  EXPECT_TRUE(model.pi3000());
+}
+
+TEST_F(DialogModelTest, OtherOutcomesLeaveTheControlsAsTheyAre) {
+  testing::WriteFile(in, kGood);
+  const struct {
+    std::string input;
+    Outcome outcome;
+    std::string title;
+  } cases[] = {
+      {in, Outcome::kConverted, "コンバート結果"},
+      {dir / "missing.csv", Outcome::kInputOpenFailed, "入力ファイルエラー"},
+      {out, Outcome::kCheckFailed, "ファイル名エラー"},
+  };
+  for (const auto& c : cases) {
+    view.calls.clear();
+    ChooseSchedule(c.input);
+    EXPECT_EQ(model.Execute(view, DefaultEnv()).outcome, c.outcome);
+    EXPECT_EQ(view.calls, std::vector<std::string>{"message " + c.title});
+    EXPECT_EQ(model.path(PathField::kInput), c.input);
+  }
+  EXPECT_EQ(view.messages[0].text, "1データが正常に変換されましました");
+}
+
+TEST_F(DialogModelTest, ALongRunShowsItsProgressAndCancelStopsItAsAnInterruption) {
+  testing::WriteFile(in, kGood);
+  testing::WriteFile(out, "kept until the conversion begins");
+  GatedEnv env;
+  ChooseSchedule(in);
+  bool was_done = true;
+  view.on_progress = [&](RequestRun& run) {
+    was_done = run.done();
+    run.Cancel();
+    env.Open();
+  };
+  RequestResult result = model.Execute(view, env);
+  EXPECT_FALSE(was_done);
+  EXPECT_EQ(result.outcome, Outcome::kInterrupted);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"progress", "message 中断"}));
+  EXPECT_EQ(view.messages[0].text, "変換を中断しました。" + out + "は空にしました。");
+  EXPECT_EQ(testing::ReadFile(out), "");
+  EXPECT_EQ(model.path(PathField::kInput), in);
+}
+
+TEST_F(DialogModelTest, AShortRunShowsNoProgress) {
+  testing::WriteFile(in, kGood);
+  GatedEnv env;
+  env.Open();
+  ChooseSchedule(in);
+  EXPECT_EQ(model.Execute(view, env).outcome, Outcome::kConverted);
+  EXPECT_EQ(view.calls, std::vector<std::string>{"message コンバート結果"});
+}
+
+TEST(FileFilters, AreTheOutputRegistrysWithEveryFileBetween) {
+  std::vector<FileFilter> open = OpenFilters(), save = SaveFilters();
+  ASSERT_EQ(open.size(), 2u);
+  EXPECT_EQ(open[0].label, Outputs()[0].filter_label);
+  EXPECT_EQ(open[0].suffix, Outputs()[0].suffix);
+  EXPECT_EQ(open[1].label, "全部(*.*)");
+  EXPECT_EQ(open[1].patterns, std::vector<std::string>{"*"});
+  EXPECT_EQ(open[1].suffix, "");
+  ASSERT_EQ(save.size(), 1 + Outputs().size());
+  for (std::size_t i = 1; i < Outputs().size(); ++i) {
+    EXPECT_EQ(save[1 + i].label, Outputs()[i].filter_label);
+    EXPECT_EQ(save[1 + i].suffix, Outputs()[i].suffix);
+  }
+  EXPECT_EQ(save.back().suffix, ".ics");
+  EXPECT_EQ(save.back().patterns, (std::vector<std::string>{"*.ics", "*.ICS"}));
+}
+
+TEST(ProgressText, CountsAndSizes) {
+  const struct {
+    std::optional<Progress> progress;
+    const char* records;
+    const char* bytes;
+    int percent;
+  } cases[] = {
+      {std::nullopt, "0データ", "0.0 MB 読み込み済み", -1},
+      {Progress{-1, 4096, 8192}, "0データ", "0.0 MB / 0.0 MB 読み込み済み", 50},
+      {Progress{1234567, 12'300'000, 295'000'000}, "1,234,567データ", "12.3 MB / 295.0 MB 読み込み済み", 4},
+      {Progress{999, 5'000'000, std::nullopt}, "999データ", "5.0 MB 読み込み済み", -1},
+      {Progress{1000, 9, 0}, "1,000データ", "0.0 MB 読み込み済み", -1},  // an empty pipe's size
+  };
+  for (const auto& c : cases) {
+    ProgressText text = DescribeProgress(c.progress);
+    EXPECT_EQ(text.records, c.records);
+    EXPECT_EQ(text.bytes, c.bytes);
+    EXPECT_EQ(text.percent, c.percent);
+  }
+}
+
+TEST(AboutCommand, IgnoresTheSystemsLowBits) {
+  EXPECT_TRUE(IsAboutCommand(0x0010));
+  EXPECT_TRUE(IsAboutCommand(0x0013));
+  EXPECT_FALSE(IsAboutCommand(0xF060));  // SC_CLOSE
+  EXPECT_FALSE(IsAboutCommand(0x0020));
+}
+
+}  // namespace
+}  // namespace miravel
