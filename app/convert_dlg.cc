@@ -42,7 +42,8 @@ QIcon ProgramIcon() {
 }  // namespace
 
 QPoint IconOrigin(QSize client, QSize icon) {
-  return {(client.width() - icon.width() + 1) / 2, (client.height() - icon.height() + 1) / 2};
+  ScreenRect place = IconPlace(client.width(), client.height(), icon.width(), icon.height());
+  return {place.x, place.y};
 }
 
 std::optional<QString> DroppedFile(const QMimeData* data) {

@@ -104,6 +104,22 @@ std::vector<FileFilter> SaveFilters() {
   return filters;
 }
 
+ScreenRect PlaceBeside(const ScreenRect& dialog, const ScreenRect& screen, int width, int height,
+                       int narrowest) {
+  constexpr int kGap = 8;
+  width = std::min(width, screen.width);
+  height = std::min(height, screen.height);
+  int right_room = screen.right() - dialog.right() - kGap;
+  int left_room = dialog.x - screen.x - kGap;
+  bool right = right_room >= left_room;
+  int room = std::max(right ? right_room : left_room, 0);
+  width = std::min(width, std::max(room, std::min(narrowest, screen.width)));
+  int x = right ? std::min(dialog.right() + kGap, screen.right() - width)
+                : std::max(dialog.x - kGap - width, screen.x);
+  int y = std::clamp(dialog.y, screen.y, screen.bottom() - height);
+  return {x, y, width, height};
+}
+
 ProgressText DescribeProgress(const std::optional<Progress>& progress) {
   ProgressText text;
   Progress p = progress.value_or(Progress{0, 0, std::nullopt});

@@ -118,6 +118,28 @@ std::vector<FileFilter> OpenFilters();
 // The output's: those two, then one for each other kind of output.
 std::vector<FileFilter> SaveFilters();
 
+// A place on the screen, in pixels.
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  int right() const { return x + width; }   // the first column past it
+  int bottom() const { return y + height; }
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// Where the icon is drawn in a minimised dialog's client area of size
+// w × h: centred, rounding as the platform does, (w − cx + 1) / 2.
+constexpr ScreenRect IconPlace(int w, int h, int cx, int cy) {
+  return {(w - cx + 1) / 2, (h - cy + 1) / 2, cx, cy};
+}
+
+// The help window's size where the screen allows it.
+inline constexpr int kHelpWidth = 560, kHelpHeight = 620;
+// Where the help goes: beside the dialog, on the side with more room, as
+// wide as it wants to be where that room allows, never larger than the
+// screen, and over the dialog only where no side leaves `narrowest`.
+ScreenRect PlaceBeside(const ScreenRect& dialog, const ScreenRect& screen, int width = kHelpWidth,
+                       int height = kHelpHeight, int narrowest = 320);
+
 // The progress window's texts.
 inline constexpr std::string_view kProgressTitle = "Miravel";
 inline constexpr std::string_view kProgressHeading = "変換しています…";
