@@ -53,6 +53,11 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3-icalendar pyth
 # What the dialog needs to show its Japanese texts, Qt's own among them and
 # the system's reasons for failures, and to run without a screen.
 APP_PACKAGES=(fonts-ipafont-gothic libgl-dev qt6-translations-l10n libc-l10n locales)
+# What the Windows dialog's tests and picture need: the cross-compiler,
+# Wine, a virtual screen with a window manager, keys sent to it, the
+# Japanese fonts Wine draws the dialog with.
+WINDOWS_DIALOG_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 xvfb xauth openbox xdotool imagemagick
+                         fonts-ipafont-gothic)
 # What building the Debian packages and checking them needs.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
 

@@ -34,16 +34,9 @@ void FillList(HWND list, const std::vector<std::string_view>& items) {
 }  // namespace
 
 int ConvertDlg::Run() {
-  window_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_MIRAVEL_DIALOG), nullptr, Proc,
-                               reinterpret_cast<LPARAM>(this));
-  if (window_ == nullptr) return 1;
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (Tab(message) || IsDialogMessageW(window_, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return 0;
+  INT_PTR ended = DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_MIRAVEL_DIALOG), nullptr, Proc,
+                                  reinterpret_cast<LPARAM>(this));
+  return ended == IDCANCEL ? 0 : 1;
 }
 
 INT_PTR CALLBACK ConvertDlg::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -92,7 +85,6 @@ INT_PTR ConvertDlg::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return reinterpret_cast<INT_PTR>(icon_);
     case WM_DESTROY:
       if (help_ != nullptr) DestroyWindow(help_);  // the help goes with the program
-      PostQuitMessage(0);
       return TRUE;
     default:
       return FALSE;
@@ -153,7 +145,7 @@ void ConvertDlg::OnCommand(int id, int code) {
       model_.Execute(*this, DefaultEnv());
       return;
     case IDCANCEL:
-      DestroyWindow(window_);
+      EndDialog(window_, IDCANCEL);
       return;
     case ID_HELP:
       help_ = ShowHelp(instance_, window_, help_);
@@ -175,6 +167,11 @@ void ConvertDlg::ShowState() {
   SendMessageW(Item(IDC_DATA_TYPE), CB_SETCURSEL, static_cast<WPARAM>(model_.data_type_index()), 0);
   CheckDlgButton(window_, IDC_TO_ORGANIZER, model_.direction() == Direction::kToOrganizer ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(window_, IDC_TO_ZAURUS, model_.direction() == Direction::kToZaurus ? BST_CHECKED : BST_UNCHECKED);
+  // Checking a radio button takes the tab stop from the others of its
+  // group; both stay tab stops, as the template has them.
+  for (int id : {IDC_TO_ORGANIZER, IDC_TO_ZAURUS}) {
+    SetWindowLongW(Item(id), GWL_STYLE, GetWindowLongW(Item(id), GWL_STYLE) | WS_TABSTOP);
+  }
   CheckDlgButton(window_, IDC_PI3000, model_.pi3000() ? BST_CHECKED : BST_UNCHECKED);
   for (PathField field : {PathField::kInput, PathField::kOutput}) {
     std::wstring text = ToUtf16(model_.path(field));
@@ -239,28 +236,6 @@ void ConvertDlg::OnPaintIconic() {
                                GetSystemMetrics(SM_CYICON));
   DrawIcon(dc, place.x, place.y, icon_);
   EndPaint(window_, &paint);
-}
-
-bool ConvertDlg::Tab(const MSG& message) {
-  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
-  if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
-  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-  const bool back = GetKeyState(VK_SHIFT) < 0;
-  std::vector<HWND> stops;
-  std::size_t at = 0;
-  HWND focus = GetFocus();
-  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (child == focus || IsChild(child, focus)) at = stops.size();
-    LONG style = GetWindowLongW(child, GWL_STYLE);
-    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(child);
-  }
-  if (stops.empty()) return false;
-  // `at` is the focused stop, or the first stop after the focus.
-  bool on_stop = at < stops.size() && (stops[at] == focus || IsChild(stops[at], focus));
-  std::size_t next = back ? (at + stops.size() - 1) % stops.size()
-                          : (on_stop ? at + 1 : at) % stops.size();
-  SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(stops[next]), TRUE);
-  return true;
 }
 
 }  // namespace miravel::win32

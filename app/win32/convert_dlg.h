@@ -28,10 +28,6 @@ class ConvertDlg : private DialogView {
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
   void OnPaintIconic();
-  // Tab and Shift+Tab through every tab stop in template order, both
-  // direction buttons among them (the dialog manager would skip the one
-  // that is off); true when the message was one.
-  bool Tab(const MSG& message);
 
   void ShowState() override;
   void FocusPath(PathField field) override;
