@@ -21,6 +21,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), ui_(new Ui::AboutDlg) {
   ui_->noticeLine2->setText(QString::fromStdString(text.notices[1]));
   ui_->noticeLine3->setText(QString::fromStdString(text.notices[2]));
   ApplyDialogUnits(this);
+  // A picture control takes its icon's size, as the platform's does.
+  ui_->iconLabel->resize(ui_->iconLabel->size().expandedTo(ui_->iconLabel->pixmap().size()));
 }
 
 CAboutDlg::~CAboutDlg() = default;

@@ -1,6 +1,8 @@
 #include "app/file_chooser.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QStringList>
 
 #include "app/model/dialog_model.h"
@@ -41,6 +43,12 @@ std::optional<QString> Run(QWidget* owner, QFileDialog::AcceptMode accept, QFile
   if (accept == QFileDialog::AcceptSave) {
     use_suffix_of(texts.first());
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, use_suffix_of);
+  }
+  // Sizes and kinds whole; the name takes what is left.
+  if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    files->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    files->header()->setStretchLastSection(false);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;

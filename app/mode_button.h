@@ -6,6 +6,7 @@
 #ifndef MIRAVEL_APP_MODE_BUTTON_H_
 #define MIRAVEL_APP_MODE_BUTTON_H_
 
+#include <QPalette>
 #include <QPushButton>
 
 namespace miravel {
@@ -18,6 +19,10 @@ class ModeButton : public QPushButton {
 
   // The other button of the pair, which an arrow key moves to.
   void SetPartner(ModeButton* partner) { partner_ = partner; }
+
+  // The colours of the button that is on, drawn as the platform style
+  // draws a push button held down: a face dark enough to tell at a glance.
+  static QPalette PressedPalette(QPalette palette);
 
  protected:
   void nextCheckState() override;

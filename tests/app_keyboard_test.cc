@@ -14,6 +14,7 @@
 #include "app/about_dlg.h"
 #include "app/convert_dlg.h"
 #include "app/help_window.h"
+#include "app/mode_button.h"
 #include "app/translations.h"
 #include "convert/schedule.h"
 #include "request/request.h"
@@ -134,7 +135,8 @@ class KeyboardTest : public QObject {
     list.initFrom(ui().linkSoftList);
     QVERIFY(list.state & QStyle::State_HasFocus);
     QVERIFY(list.state & QStyle::State_KeyboardFocusChange);  // the style draws the focus frame
-    // The mode that is on is drawn as a push button held down.
+    // The mode that is on is drawn as a push button held down, on a face
+    // clearly darker than the other's.
     QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
     ui().linkSoftList->setFocus();
     QImage on = ui().toZaurusButton->grab().toImage();
@@ -142,11 +144,15 @@ class KeyboardTest : public QObject {
     QPushButton pressed(ui().toZaurusButton->text(), dlg_.get());
     pressed.setGeometry(ui().toZaurusButton->geometry());
     pressed.setFont(ui().toZaurusButton->font());
+    pressed.setPalette(ModeButton::PressedPalette(ui().toZaurusButton->palette()));
     pressed.setCheckable(true);
     pressed.setChecked(true);
     pressed.setDown(true);
     QCOMPARE(on, pressed.grab().toImage());
-    QVERIFY(on != off);
+    auto face = [](const QImage& image) {  // the grey of the face's middle row, left of the label
+      return qGray(image.pixel(4, image.height() / 2));
+    };
+    QVERIFY2(face(off) - face(on) >= 40, qPrintable(QStringLiteral("%1 on %2").arg(face(on)).arg(face(off))));
   }
 
   void helpOpensBesideTheDialog() {

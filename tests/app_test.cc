@@ -3,6 +3,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStyleOption>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
@@ -18,6 +22,7 @@
 #include "app/convert_dlg.h"
 #include "app/dialog_units.h"
 #include "app/file_chooser.h"
+#include "app/model/dialog_model.h"
 #include "convert/choices.h"
 #include "tests/app_fakes.h"
 #include "tests/test_util.h"
@@ -164,16 +169,78 @@ class DialogTest : public QObject {
     }
   }
 
+  // As a Japanese user sees them, with the font the package brings: every
+  // label, button, list item and About line whole in its control.
   void everyTextFitsItsControl() {
+    // A proportional UI Gothic at 9 points, not a monospaced one.
+    QFontInfo font(dlg_->font());
+    QVERIFY2(dlg_->fontMetrics().horizontalAdvance(u'i') < dlg_->fontMetrics().horizontalAdvance(u'W'),
+             qPrintable(font.family()));
+    QCOMPARE(font.pointSize(), 9);
     CAboutDlg about;
+    QStringList cut;
+    auto check = [&](QWidget* w, const QString& text, const QRect& room) {
+      int needs = w->fontMetrics().horizontalAdvance(text);
+      if (needs > room.width()) cut << QStringLiteral("%1 \"%2\": %3 > %4").arg(w->objectName(), text).arg(needs).arg(room.width());
+    };
     for (QWidget* dialog : {static_cast<QWidget*>(dlg_.get()), static_cast<QWidget*>(&about)}) {
       for (QWidget* w : dialog->findChildren<QWidget*>()) {
-        QString text;
-        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
-        if (auto* b = qobject_cast<QPushButton*>(w)) text = b->text().remove('&');
-        if (text.isEmpty()) continue;
-        QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(), qPrintable(text));
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+          if (!l->text().isEmpty()) check(w, l->text(), l->contentsRect());
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+          QStyleOptionButton option;
+          option.initFrom(b);
+          option.text = b->text();
+          check(w, b->text().remove('&'), b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b));
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+          QStyleOptionButton option;
+          option.initFrom(c);
+          option.text = c->text();
+          check(w, c->text(), c->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, c));
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+          QStyleOptionGroupBox option;
+          option.initFrom(g);
+          option.text = g->title();
+          option.subControls = QStyle::SC_GroupBoxLabel;
+          option.textAlignment = g->alignment();
+          check(w, g->title(), g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g));
+        } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+          QStyleOptionComboBox option;
+          option.initFrom(list);
+          QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+          for (int i = 0; i < list->count(); ++i) check(w, list->itemText(i), field);
+        }
       }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    QLabel* icon = about.ui().iconLabel;
+    QVERIFY(icon->width() >= icon->pixmap().width() && icon->height() >= icon->pixmap().height());
+  }
+
+  // Wrapped at any width, a message's lines never part the katakana of a
+  // word ("デバイ" / "ス").
+  void messagesBreakBetweenWordsOnly() {
+    const QString text = QString::fromStdString(KeepWordsWhole(
+        "/tmp/出力.csvへの書き込み中にエラーが発生しました（デバイスに空き領域がありません）"));
+    auto katakana = [](QChar c) {
+      return (c >= QChar(0x30A1) && c <= QChar(0x30FA)) || c == QChar(0x30FC);
+    };
+    auto visible = [&](int at, int step) {  // the next character that is not a joiner
+      while (at >= 0 && at < text.size() && text[at] == QChar(0x2060)) at += step;
+      return at >= 0 && at < text.size() ? text[at] : QChar();
+    };
+    for (int width = 60; width <= 400; width += 3) {
+      QTextLayout layout(text, dlg_->font());
+      layout.beginLayout();
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        int end = line.textStart() + line.textLength();
+        if (end < text.size()) {
+          QVERIFY2(!(katakana(visible(end - 1, -1)) && katakana(visible(end, 1))),
+                   qPrintable(QStringLiteral("%1 px: ").arg(width) + text.left(end)));
+        }
+      }
+      layout.endLayout();
     }
   }
 

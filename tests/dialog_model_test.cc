@@ -280,6 +280,21 @@ TEST(ProgressText, CountsAndSizes) {
   }
 }
 
+TEST(KeepWordsWhole, JoinsTheKatakanaOfAWordOnly) {
+  const struct {
+    const char* text;
+    const char* kept;
+  } cases[] = {
+      {"デバイスに空き領域", "デ\u2060バ\u2060イ\u2060スに空き領域"},
+      {"データーエラー", "デ\u2060ー\u2060タ\u2060ー\u2060エ\u2060ラ\u2060ー"},
+      {"ﾃﾞｰﾀ", "ﾃ\u2060ﾞ\u2060ｰ\u2060ﾀ"},
+      {"アクションリスト・ToDo", "ア\u2060ク\u2060シ\u2060ョ\u2060ン\u2060リ\u2060ス\u2060ト・ToDo"},
+      {"/tmp/a b.csvは存在しません", "/tmp/a b.csvは存在しません"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeepWordsWhole(c.text), c.kept) << c.text;
+}
+
 TEST(AboutCommand, IgnoresTheSystemsLowBits) {
   EXPECT_TRUE(IsAboutCommand(0x0010));
   EXPECT_TRUE(IsAboutCommand(0x0013));

@@ -48,7 +48,36 @@ std::string Megabytes(std::uint64_t bytes) {
   return text;
 }
 
+// The katakana of a word, full and half width, with the long vowel mark
+// and the sound marks; not the middle dot, which parts words.
+bool IsKatakana(char32_t c) {
+  return (c >= U'\u30A1' && c <= U'\u30FA') || c == U'\u30FC' || (c >= U'\uFF66' && c <= U'\uFF9F');
+}
+
+// The character that starts at `at` of a UTF-8 text, and its length.
+char32_t CharAt(std::string_view s, std::size_t at, std::size_t* length) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char lead = byte(at);
+  *length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (at + *length > s.size()) *length = 1;
+  char32_t c = *length == 1 ? lead : lead & (0x7F >> *length);
+  for (std::size_t i = 1; i < *length; ++i) c = (c << 6) | (byte(at + i) & 0x3F);
+  return c;
+}
+
 }  // namespace
+
+std::string KeepWordsWhole(std::string_view utf8) {
+  std::string out;
+  bool after_katakana = false;
+  for (std::size_t at = 0, length; at < utf8.size(); at += length) {
+    bool katakana = IsKatakana(CharAt(utf8, at, &length));
+    if (katakana && after_katakana) out += "\u2060";
+    out.append(utf8.substr(at, length));
+    after_katakana = katakana;
+  }
+  return out;
+}
 
 std::vector<std::string_view> DialogModel::LinkItems() { return Labels<LinkFormat>(); }
 std::vector<std::string_view> DialogModel::DataTypeItems() { return Labels<DataType>(); }

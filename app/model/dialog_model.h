@@ -118,6 +118,11 @@ std::vector<FileFilter> OpenFilters();
 // The output's: those two, then one for each other kind of output.
 std::vector<FileFilter> SaveFilters();
 
+// A message's text as it is to be wrapped: a word joiner (U+2060) between
+// each two katakana of a word, so that a line never breaks inside one
+// ("デバイス"), where Japanese line breaking would otherwise allow it.
+std::string KeepWordsWhole(std::string_view utf8);
+
 // A place on the screen, in pixels.
 struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
