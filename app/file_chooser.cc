@@ -34,10 +34,15 @@ std::optional<QString> Run(QWidget* owner, QFileDialog::AcceptMode accept, QFile
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
   const QStringList texts = FilterTexts(filters);
   dialog.setNameFilters(texts);
-  // A name typed without a suffix gets the chosen filter's.
+  // A name typed without a suffix gets the chosen filter's. The dialog
+  // names the filter chosen as it shows it: without its patterns.
   auto use_suffix_of = [&dialog, &filters, &texts](const QString& chosen) {
-    qsizetype at = texts.indexOf(chosen);
-    QString suffix = at < 0 ? QString() : QString::fromStdString(filters[static_cast<std::size_t>(at)].suffix);
+    QString suffix;
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+      if (chosen == texts[static_cast<qsizetype>(i)] || chosen.trimmed() == QString::fromStdString(filters[i].label)) {
+        suffix = QString::fromStdString(filters[i].suffix);
+      }
+    }
     dialog.setDefaultSuffix(suffix);
   };
   if (accept == QFileDialog::AcceptSave) {

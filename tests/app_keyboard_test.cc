@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include "app/about_dlg.h"
+#include "app/file_chooser.h"
 #include "app/convert_dlg.h"
 #include "app/help_window.h"
 #include "app/mode_button.h"
@@ -94,27 +96,68 @@ class KeyboardTest : public QObject {
     QCOMPARE(title, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 Miravel"));
   }
 
-  // Shift+F10 or the Menu key: the focused control's context menu, with
+  // Shift+F10 and the Menu key: the focused control's context menu, with
   // About, on a list as in an edit field (under the field's own entries).
   void aboutIsInTheKeyboardContextMenuOfEveryControl() {
-    for (QWidget* control : {static_cast<QWidget*>(ui().linkSoftList),
-                             static_cast<QWidget*>(ui().inputPathEdit),
-                             static_cast<QWidget*>(ui().toZaurusButton)}) {
-      control->setFocus(Qt::TabFocusReason);
-      QStringList entries;
-      OnNextModal([&](QWidget* w) {
-        if (auto* menu = qobject_cast<QMenu*>(w)) {
-          for (QAction* a : menu->actions()) entries << a->text();
+    for (bool shift_f10 : {false, true}) {
+      for (QWidget* control : {static_cast<QWidget*>(ui().linkSoftList), static_cast<QWidget*>(ui().pi3000Check),
+                               static_cast<QWidget*>(ui().inputPathEdit),
+                               static_cast<QWidget*>(ui().toZaurusButton), static_cast<QWidget*>(ui().exitButton)}) {
+        control->setFocus(Qt::TabFocusReason);
+        QStringList entries;
+        OnNextModal([&](QWidget* w) {
+          if (auto* menu = qobject_cast<QMenu*>(w)) {
+            for (QAction* a : menu->actions()) entries << a->text();
+          }
+        });
+        if (shift_f10) {
+          QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+        } else {  // what the Menu key gives
+          QContextMenuEvent key(QContextMenuEvent::Keyboard, control->rect().center(),
+                                control->mapToGlobal(control->rect().center()));
+          QApplication::sendEvent(control, &key);
         }
-      });
-      QContextMenuEvent key(QContextMenuEvent::Keyboard, control->rect().center(),
-                            control->mapToGlobal(control->rect().center()));
-      QApplication::sendEvent(control, &key);
-      QVERIFY2(entries.contains(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Miravel) (&A)...")),
-               qPrintable(control->objectName() + ": " + entries.join(u'|')));
-      if (control == ui().inputPathEdit) {
-        QVERIFY2(entries.first().startsWith(QStringLiteral("元に戻す")), qPrintable(entries.join(u'|')));
+        QVERIFY2(entries.contains(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Miravel) (&A)...")),
+                 qPrintable(control->objectName() + ": " + entries.join(u'|')));
+        if (control == ui().inputPathEdit) {
+          QVERIFY2(entries.first().startsWith(QStringLiteral("元に戻す")), qPrintable(entries.join(u'|')));
+        }
       }
+    }
+  }
+
+  // The save dialog, answered from the keyboard: a name typed without a
+  // suffix gets the chosen filter's; one with a suffix keeps it.
+  void aSavedNameGetsItsFiltersSuffix() {
+    testing::TempDir dir;
+    const struct {
+      int filter;  // from the first, by Down presses
+      QString typed, saved;
+    } cases[] = {
+        {0, QStringLiteral("out"), QStringLiteral("out.csv")},
+        {2, QStringLiteral("予定"), QStringLiteral("予定.ics")},
+        {1, QStringLiteral("plain"), QStringLiteral("plain")},
+        {2, QStringLiteral("list.txt"), QStringLiteral("list.txt")},
+    };
+    QtFileChooser chooser;
+    for (const auto& c : cases) {
+      QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        dialog->setDirectory(QString::fromStdString(dir.path().string()));
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; i < c.filter; ++i) QTest::keyClick(types, Qt::Key_Down);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setFocus();
+        testing::TypeText(name, c.typed);
+        QTest::keyClick(name, Qt::Key_Return);
+      });
+      QTimer::singleShot(5000, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+      });
+      std::optional<QString> saved = chooser.SaveFile(dlg_.get());
+      QVERIFY(saved.has_value());
+      QCOMPARE(QFileInfo(*saved).fileName(), c.saved);
     }
   }
 

@@ -15,6 +15,9 @@
 #include <QTextBrowser>
 #include <QTextLayout>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <chrono>
+#include <thread>
 #include <QUrl>
 #include <QtTest>
 
@@ -23,6 +26,9 @@
 #include "app/dialog_units.h"
 #include "app/file_chooser.h"
 #include "app/model/dialog_model.h"
+#include "app/progress_window.h"
+#include "convert/schedule.h"
+#include "tests/slow_read_env.h"
 #include "convert/choices.h"
 #include "tests/app_fakes.h"
 #include "tests/test_util.h"
@@ -309,6 +315,61 @@ class DialogTest : public QObject {
     QVERIFY(ui().pi3000Check->isChecked());
     QCOMPARE(ui().linkSoftList->currentIndex(), 0);
     QCOMPARE(ui().dataTypeList->currentIndex(), 0);
+  }
+
+  // A conversion of a large input, read slowly: after half a second the
+  // progress window shows how far it has come, with the wait cursor; 中止
+  // stops it as an interruption does. A short one shows no such window.
+  void aLongConversionShowsProgressAndStopsOnCancel() {
+    std::string big = testing::InputHeaders(ScheduleZaurusToOrganizer);
+    const std::string record = testing::Sjis("\" \",\" \",\"会議\",97/03/15,10:00:00,11:00:00,\"0\"\r\n");
+    while (big.size() < 8'000'000) big += record;
+    testing::WriteFile(Path("big.csv").toStdString(), big);
+    testing::SlowReadEnv env([] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); });
+    dlg_ = std::make_unique<CConvertDlg>(&sink_, &chooser_, nullptr, &env);
+    dlg_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg_.get()));
+
+    QElapsedTimer clock;
+    qint64 shown_at = -1, cancelled_at = -1;
+    QString records;
+    bool waiting = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* window = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget());
+      if (window == nullptr) return;
+      if (shown_at < 0) shown_at = clock.elapsed();
+      if (cancelled_at < 0 && clock.elapsed() > shown_at + 300) {
+        records = window->records_label()->text();
+        waiting = QApplication::overrideCursor() != nullptr &&
+                  QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        cancelled_at = clock.elapsed();
+        QTest::mouseClick(window->cancel_button(), Qt::LeftButton);
+      }
+    });
+    poll.start(20);
+    clock.start();
+    Shown m = Execute(0, 0, 0, Path("big.csv"), Path("out.csv"));
+    qint64 stopped_after = clock.elapsed() - cancelled_at;
+    poll.stop();
+    QVERIFY2(shown_at >= 450, qPrintable(QString::number(shown_at)));
+    QVERIFY2(records.endsWith(QStringLiteral("データ")) && records != QStringLiteral("0データ"), qPrintable(records));
+    QVERIFY(waiting);
+    QCOMPARE(m.text, QStringLiteral("変換を中断しました。") + Path("out.csv") + QStringLiteral("は空にしました。"));
+    QCOMPARE(m.title, QStringLiteral("中断"));
+    QCOMPARE(testing::ReadFile(Path("out.csv").toStdString()), std::string());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    qInfo("中止 stopped the conversion %lld ms after the click", stopped_after);
+  }
+
+  void aShortConversionShowsNoProgressWindow() {
+    WriteZaurusSchedule(Path("in.csv"));
+    bool seen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] { seen |= qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()) != nullptr; });
+    poll.start(10);
+    QCOMPARE(Execute(0, 0, 0, Path("in.csv"), Path("out.csv")).title, QStringLiteral("コンバート結果"));
+    QVERIFY(!seen);
   }
 
   void inputOpenFailureHasNoIcon() {

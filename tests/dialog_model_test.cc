@@ -12,6 +12,7 @@
 
 #include "convert/schedule.h"
 #include "request/outputs.h"
+#include "tests/slow_read_env.h"
 #include "tests/test_env.h"
 #include "tests/test_util.h"
 
@@ -48,45 +49,19 @@ class RecordingView : public DialogView {
 
 // Reads of the input wait until the gate is opened, so a run lasts as
 // long as the test wants.
-class GatedEnv : public EnvWrapper {
+class Gate {
  public:
-  GatedEnv() : EnvWrapper(DefaultEnv()) {}
-
   void Open() {
     std::lock_guard lock(mutex_);
     open_ = true;
     opened_.notify_all();
   }
-
-  Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override {
-    Status s = EnvWrapper::Open(name, access, file);
-    if (s.ok() && access == Access::kRead) *file = std::make_unique<GatedFile>(std::move(*file), *this);
-    return s;
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [this] { return open_; });
   }
 
  private:
-  class GatedFile : public File {
-   public:
-    GatedFile(std::unique_ptr<File> file, GatedEnv& env)
-        : File(file->name()), file_(std::move(file)), env_(env) {}
-    Status Read(char* buffer, std::size_t n, std::size_t* got) override {
-      std::unique_lock lock(env_.mutex_);
-      env_.opened_.wait(lock, [this] { return env_.open_; });
-      lock.unlock();
-      return file_->Read(buffer, n, got);
-    }
-    Status Write(const char* data, std::size_t n) override { return file_->Write(data, n); }
-    Status Flush() override { return file_->Flush(); }
-    Status Truncate(std::uint64_t size) override { return file_->Truncate(size); }
-    Status Close() override { return file_->Close(); }
-    bool regular() const override { return file_->regular(); }
-    std::optional<std::uint64_t> Size() override { return file_->Size(); }
-
-   private:
-    std::unique_ptr<File> file_;
-    GatedEnv& env_;
-  };
-
   std::mutex mutex_;
   std::condition_variable opened_;
   bool open_ = false;
@@ -216,13 +191,14 @@ TEST_F(DialogModelTest, OtherOutcomesLeaveTheControlsAsTheyAre) {
 TEST_F(DialogModelTest, ALongRunShowsItsProgressAndCancelStopsItAsAnInterruption) {
   testing::WriteFile(in, kGood);
   testing::WriteFile(out, "kept until the conversion begins");
-  GatedEnv env;
+  Gate gate;
+  testing::SlowReadEnv env([&gate] { gate.Pass(); });
   ChooseSchedule(in);
   bool was_done = true;
   view.on_progress = [&](RequestRun& run) {
     was_done = run.done();
     run.Cancel();
-    env.Open();
+    gate.Open();
   };
   RequestResult result = model.Execute(view, env);
   EXPECT_FALSE(was_done);
@@ -235,8 +211,7 @@ TEST_F(DialogModelTest, ALongRunShowsItsProgressAndCancelStopsItAsAnInterruption
 
 TEST_F(DialogModelTest, AShortRunShowsNoProgress) {
   testing::WriteFile(in, kGood);
-  GatedEnv env;
-  env.Open();
+  testing::SlowReadEnv env([] {});
   ChooseSchedule(in);
   EXPECT_EQ(model.Execute(view, env).outcome, Outcome::kConverted);
   EXPECT_EQ(view.calls, std::vector<std::string>{"message コンバート結果"});
