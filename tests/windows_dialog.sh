@@ -3,7 +3,8 @@
 # window "Miravel" appears; a conversion of each data type made through its
 # controls gives miravel-convert's bytes; an .ics gives the export or, in a
 # build without it, its message; a header mismatch empties the input field
-# and leaves the focus there; the system menu opens the About box.
+# and leaves the focus there; the system menu opens the About box, and
+# Alt+H the help.
 #   windows_dialog.sh MIRAVEL_EXE WINDOWS_CONVERT_EXE LINUX_CONVERT EXAMPLES_DIR
 # Needs DISPLAY (with a window manager), WINEPREFIX with the Japanese fonts
 # mapped, and xdotool.
@@ -139,15 +140,19 @@ start && {
 }
 shown "a header mismatch empties the input field and focuses it"
 
-# The About box from the system menu: its entry is the menu's last.
+# The About box from the system menu, whose last entry it is; the help
+# from Alt+H.
 start && {
   xdotool key alt+space; sleep 0.5; xdotool key Up Return
   about=$(window_named 'ﾊﾞｰｼﾞｮﾝ情報 Miravel' 50)
   [ -n "$about" ] || fail "the system menu's last entry opened no About box"
   xdotool key Return
+  xdotool key alt+h
+  [ -n "$(window_named 'Miravel ヘルプ' 50)" ] || fail "Alt+H opened no help"
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
   stop
 }
-shown "the system menu opens the About box"
+shown "the system menu opens the About box, Alt+H the help"
 
 if [ "$failures" -gt 0 ]; then
   echo "windows dialog: $failures checks failed" >&2
