@@ -57,7 +57,7 @@ APP_PACKAGES=(fonts-ipafont-gothic libgl-dev qt6-translations-l10n libc-l10n loc
 # Wine, a virtual screen with a window manager, keys sent to it, the
 # Japanese fonts Wine draws the dialog with.
 WINDOWS_DIALOG_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 xvfb xauth openbox xdotool imagemagick
-                         fonts-ipafont-gothic)
+                         fonts-ipafont-gothic locales)
 # What building the Debian packages and checking them needs.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
 
