@@ -3,8 +3,8 @@
 # window "Miravel" appears; a conversion of each data type made through its
 # controls gives miravel-convert's bytes; an .ics gives the export or, in a
 # build without it, its message; a header mismatch empties the input field
-# and leaves the focus there; the system menu opens the About box, and
-# Alt+H the help.
+# and leaves the focus there; the system menu and the context menu open
+# the About box, and Alt+H the help.
 #   windows_dialog.sh MIRAVEL_EXE WINDOWS_CONVERT_EXE LINUX_CONVERT EXAMPLES_DIR
 # Needs DISPLAY (with a window manager), WINEPREFIX with the Japanese fonts
 # mapped, and xdotool.
@@ -140,19 +140,22 @@ start && {
 }
 shown "a header mismatch empties the input field and focuses it"
 
-# The About box from the system menu, whose last entry it is; the help
-# from Alt+H.
+# The About box from the system menu, whose last entry it is, and from
+# the context menu; the help from Alt+H.
 start && {
   xdotool key alt+space; sleep 0.5; xdotool key Up Return
   about=$(window_named 'ﾊﾞｰｼﾞｮﾝ情報 Miravel' 50)
   [ -n "$about" ] || fail "the system menu's last entry opened no About box"
+  xdotool key Return
+  sleep 0.3; xdotool key Menu; sleep 0.5; xdotool key Down Return
+  [ -n "$(window_named 'ﾊﾞｰｼﾞｮﾝ情報 Miravel' 50)" ] || fail "the Menu key's context menu opened no About box"
   xdotool key Return
   xdotool key alt+h
   [ -n "$(window_named 'Miravel ヘルプ' 50)" ] || fail "Alt+H opened no help"
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
   stop
 }
-shown "the system menu opens the About box, Alt+H the help"
+shown "the system menu and the Menu key open the About box, Alt+H the help"
 
 if [ "$failures" -gt 0 ]; then
   echo "windows dialog: $failures checks failed" >&2

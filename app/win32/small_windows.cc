@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/model/dialog_model.h"
 #include "app/model/request_run.h"
 #include "app/win32/parts.h"
@@ -17,9 +19,28 @@ void SetText(HWND window, int id, std::string_view utf8) {
   SetDlgItemTextW(window, id, ToUtf16(utf8).c_str());
 }
 
+// Over the middle of the window that owns it, where that stands now, and
+// inside its screen's work area.
+void CenterOverOwner(HWND window) {
+  HWND owner = GetWindow(window, GW_OWNER);
+  if (owner == nullptr) return;
+  RECT o, w;
+  GetWindowRect(owner, &o);
+  GetWindowRect(window, &w);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  const LONG width = w.right - w.left, height = w.bottom - w.top;
+  LONG x = std::max(std::min(o.left + (o.right - o.left - width) / 2, work.right - width), work.left);
+  LONG y = std::max(std::min(o.top + (o.bottom - o.top - height) / 2, work.bottom - height), work.top);
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK AboutProc(HWND window, UINT message, WPARAM wparam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: {
+      CenterOverOwner(window);
       const AboutText text = About();
       SetWindowTextW(window, ToUtf16(text.title).c_str());
       SetText(window, IDC_ABOUT_VERSION, text.version);
@@ -50,6 +71,7 @@ INT_PTR CALLBACK ProgressProc(HWND window, UINT message, WPARAM wparam, LPARAM l
   auto* run = reinterpret_cast<RequestRun*>(GetWindowLongPtrW(window, DWLP_USER));
   switch (message) {
     case WM_INITDIALOG:
+      CenterOverOwner(window);
       SetWindowTextW(window, ToUtf16(kProgressTitle).c_str());
       SetText(window, IDC_PROGRESS_HEADING, kProgressHeading);
       SetText(window, IDCANCEL, kCancelLabel);
