@@ -1,5 +1,6 @@
 #include "app/win32/help_page.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace miravel::win32 {
@@ -52,6 +53,8 @@ void AppendChar(std::string& rtf, std::uint32_t c) {
   }
 }
 
+bool Japanese(std::uint32_t c) { return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF); }
+
 std::uint32_t Entity(std::string_view name) {
   if (name == "amp") return '&';
   if (name == "lt") return '<';
@@ -69,6 +72,10 @@ std::string HelpRtf(std::string_view html) {
   at = at == std::string_view::npos ? 0 : at + 6;
   const Block* open = nullptr;
   int step = 0;  // of the numbered list
+  std::uint32_t last = 0;  // the block's last character written, 0 at its start
+  // White space not yet written, as HTML folds it: none, spaces, or a line
+  // break (with or without spaces).
+  enum class Gap { kNone, kSpace, kLineBreak } gap = Gap::kNone;
   while (at < html.size()) {
     if (html[at] == '<') {
       std::size_t end = html.find('>', at);
@@ -85,12 +92,14 @@ std::string HelpRtf(std::string_view html) {
       } else if (const Block* block = BlockNamed(tag)) {
         if (!closing) {
           rtf += block->opening;
-          if (tag == "li") rtf += std::to_string(++step) + ".\\tab ";
+          if (tag == "li") rtf += std::to_string(++step) + ".\\u160?";
           open = block;
         } else if (open != nullptr) {
           rtf += "\\b0\\fs18\\par\n";
           open = nullptr;
         }
+        last = 0;
+        gap = Gap::kNone;
       }
       continue;
     }
@@ -104,16 +113,23 @@ std::string HelpRtf(std::string_view html) {
       c = Decode(html, at);
     }
     if (open == nullptr) continue;  // only the space between blocks
-    // A line break in the source joins Japanese lines; between two words
-    // of Latin letters it is a space.
-    if (c == '\n') {
-      bool latin_before = !rtf.empty() && static_cast<unsigned char>(rtf.back()) < 0x80 && rtf.back() != ' ' &&
-                          rtf.back() != '?';
-      bool latin_after = at < html.size() && static_cast<unsigned char>(html[at]) < 0x80 && html[at] != '<';
-      if (latin_before && latin_after) rtf += ' ';
+    if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+      if (last != 0) gap = c == '\n' ? Gap::kLineBreak : std::max(gap, Gap::kSpace);
       continue;
     }
+    // Between Latin words a gap is a space. Beside Japanese, a line break
+    // of the source joins the lines, and a space is the typesetter's, not
+    // a place to break: Japanese breaks between its characters.
+    if (gap != Gap::kNone) {
+      if (!Japanese(last) && !Japanese(c)) {
+        rtf += ' ';
+      } else if (gap == Gap::kSpace) {
+        AppendChar(rtf, 0xA0);
+      }
+      gap = Gap::kNone;
+    }
     AppendChar(rtf, c);
+    last = c;
   }
   return rtf + "}";
 }
