@@ -63,9 +63,11 @@ std::optional<QString> Run(QWidget* owner, QFileDialog::AcceptMode accept, QFile
 
 }  // namespace
 
-QStringList FileFilters() { return FilterTexts(OpenFilters()); }
+QStringList FileFilters() { return FilterTexts(OpenFilters()).mid(0, 2); }
 
 QStringList OutputFileFilters() { return FilterTexts(SaveFilters()); }
+
+QStringList InputFileFilters() { return FilterTexts(OpenFilters()); }
 
 std::optional<QString> QtFileChooser::OpenFile(QWidget* owner) {
   return Run(owner, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, OpenFilters());

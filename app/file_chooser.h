@@ -31,6 +31,8 @@ class QtFileChooser : public FileChooser {
 QStringList FileFilters();
 // The output's choices: those two, and "iCalendar(*.ics)" for an export.
 QStringList OutputFileFilters();
+// The input's choices: those two, and "iCalendar(*.ics)" for an import.
+QStringList InputFileFilters();
 
 }  // namespace miravel
 

@@ -36,6 +36,12 @@ bool SetFormat(Settings& s, const std::string& value) {
   return entry != nullptr;
 }
 
+bool SetInputFormat(Settings& s, const std::string& value) {
+  const InputEntry* entry = FindInputNamed(value);
+  if (entry != nullptr) s.input_kind = entry->kind;
+  return entry != nullptr;
+}
+
 std::vector<ChoiceOption> MakeOptions() {
   std::vector<ChoiceOption> options = {
       OptionOf<LinkFormat>("--link", "link software",
@@ -48,6 +54,9 @@ std::vector<ChoiceOption> MakeOptions() {
   ChoiceOption format{"--format", "what the output is written as", {}, false, SetFormat};
   for (const OutputEntry& e : Outputs()) format.words.push_back({std::string(e.word), std::string(e.meaning)});
   options.push_back(std::move(format));
+  ChoiceOption input{"--input-format", "what the input is read as", {}, false, SetInputFormat};
+  for (const InputEntry& e : Inputs()) input.words.push_back({std::string(e.word), std::string(e.meaning)});
+  options.push_back(std::move(input));
   return options;
 }
 

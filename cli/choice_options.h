@@ -1,5 +1,5 @@
-// The options that make the user's choices — --link, --type, --mode and
-// --format — with the words each takes, all read from the converter table
+// The options that make the user's choices — --link, --type, --mode,
+// --format and --input-format — with the words each takes, all read from the converter table
 // and the output registry. --help, the completion script and the manual
 // are made from these.
 #ifndef MIRAVEL_CLI_CHOICE_OPTIONS_H_

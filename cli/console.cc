@@ -1,7 +1,6 @@
 #include "cli/console.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "convert/cp932.h"
 
@@ -9,8 +8,6 @@ namespace miravel {
 namespace {
 
 constexpr std::size_t kShownBytes = 40;
-
-bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
 
 // Text that cannot be decoded shows as '?'; no Shift-JIS character
 // decodes to U+FFFD itself.
@@ -26,31 +23,29 @@ std::string Decoded(std::string_view sjis) {
   return out;
 }
 
+// A lead byte and the byte after it make one character when that byte
+// can follow a lead byte; a control byte never can.
+bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
 // The first bytes of a line as UTF-8, for display only: a character cut by
-// the limit is left out, and control bytes are escaped so the report keeps
-// one line per problem.
+// the limit is left out, and every control byte is shown escaped, so that
+// the report keeps one line of five columns per problem and nothing in it
+// reaches the terminal as a command.
 std::string DisplayText(std::string_view line) {
   line = WithoutLineEnd(line);
   std::size_t n = std::min(line.size(), kShownBytes);
-  std::string out;
-  std::size_t run = 0;  // start of the bytes not yet shown
   for (std::size_t i = 0; i < n; ++i) {
-    unsigned char b = static_cast<unsigned char>(line[i]);
-    if (IsCp932LeadByte(b)) {
-      if (i + 1 >= n) {
-        n = i;
-        break;
-      }
-      ++i;
-    } else if (IsControl(b)) {
-      out += Decoded(line.substr(run, i - run));
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, b == '\t' ? "\\t" : b == '\r' ? "\\r" : "\\x%02X", b);
-      out += escaped;
-      run = i + 1;
+    if (!IsCp932LeadByte(static_cast<unsigned char>(line[i])) || i + 1 >= line.size() ||
+        !IsTrailByte(static_cast<unsigned char>(line[i + 1]))) {
+      continue;
     }
+    if (i + 1 >= n) {
+      n = i;
+      break;
+    }
+    ++i;
   }
-  return out + Decoded(line.substr(run, n - run));
+  return WithControlsShown(Decoded(line.substr(0, n)));
 }
 
 // Standard streams that have no identity of their own (a terminal) are
@@ -75,16 +70,30 @@ std::optional<FileId> ConsoleEnv::Identify(const std::string& name, Access acces
 
 CalendarDate ConsoleEnv::LocalDate() { return run_date_ ? *run_date_ : EnvWrapper::LocalDate(); }
 
+void ConsoleUi::ShowProgress(const Progress& progress) {
+  if (progress_ != nullptr) progress_->Show(progress);
+}
+
 void ConsoleUi::ShowMessage(const Message& m) {
+  if (progress_ != nullptr) progress_->Clear();
   bool result = m.outcome == Outcome::kConverted;
   Stream stream = result && result_ == Result::kOnStdout ? Stream::kOutput : Stream::kError;
-  std::string line = prefix_ + (result && result_ != Result::kTitled ? m.text : m.title + ": " + m.text);
+  std::string line = WithControlsShown(prefix_) +
+                     (result && result_ != Result::kTitled ? m.text : m.title + ": " + m.text);
   Status written = console_.WriteText(stream, line + "\n");
   if (written.ok() || lost_) return;
   lost_ = MakeMessage(MessageId::kWriteFailure,
                       MessageValues::Path(stream == Stream::kOutput ? kStandardOutputName
                                                                     : kStandardErrorName,
                                           written.reason()));
+}
+
+void ConsoleUi::ShowWarning(const Message& m) {
+  if (progress_ != nullptr) progress_->Clear();
+  Status written = console_.WriteText(Stream::kError, WithControlsShown(prefix_) + m.title + ": " + m.text + "\n");
+  if (!written.ok() && !lost_) {
+    lost_ = MakeMessage(MessageId::kWriteFailure, MessageValues::Path(kStandardErrorName, written.reason()));
+  }
 }
 
 int ExitCode(const RequestResult& result, const ConsoleUi& ui, Console& console) {
@@ -94,9 +103,18 @@ int ExitCode(const RequestResult& result, const ConsoleUi& ui, Console& console)
 }
 
 std::string ProblemLine(const Problem& p) {
-  std::string found = p.found_commas < 0 ? ">1MiB" : std::to_string(p.found_commas);
-  return std::to_string(p.line) + "\t" + std::to_string(p.record) + "\t" +
-         std::to_string(p.expected_commas) + "\t" + found + "\t" + DisplayText(p.text);
+  if (p.found_commas == Problem::kEndMark) {
+    return std::to_string(p.line) + "\t" + std::to_string(p.record) + "\t" +
+           std::to_string(p.expected_commas) + "\t0x1A\t" + std::to_string(p.unread) +
+           " bytes after the mark, not read";
+  }
+  // A record whose commas are right says what else is wrong instead.
+  std::string found = !p.why.empty()      ? std::string(p.why)
+                      : p.found_commas == Problem::kTooLong ? ">1MiB"
+                                           : std::to_string(p.found_commas);
+  std::string expected = p.expected_commas < 0 ? "-" : std::to_string(p.expected_commas);
+  return std::to_string(p.line) + "\t" + std::to_string(p.record) + "\t" + expected + "\t" + found +
+         "\t" + DisplayText(p.text);
 }
 
 }  // namespace miravel

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/progress_line.h"
 #include "convert/converter.h"
 #include "platform/console.h"
 #include "platform/env.h"
@@ -51,10 +52,14 @@ class ConsoleUi : public RequestUi {
     kTitled,    // like every other message, where standard output carries a report
   };
 
-  ConsoleUi(Console& console, std::string prefix, Result result)
-      : console_(console), prefix_(std::move(prefix)), result_(result) {}
+  // Progress goes to `progress` where there is one.
+  ConsoleUi(Console& console, std::string prefix, Result result, ProgressLine* progress = nullptr)
+      : console_(console), prefix_(std::move(prefix)), result_(result), progress_(progress) {}
 
   void ShowMessage(const Message& message) override;
+  // On standard error, whatever carries the result.
+  void ShowWarning(const Message& message) override;
+  void ShowProgress(const Progress& progress) override;
 
   // The first message that could not be written, as a write failure of
   // its stream; none when every one was.
@@ -64,6 +69,7 @@ class ConsoleUi : public RequestUi {
   Console& console_;
   std::string prefix_;
   Result result_;
+  ProgressLine* progress_;
   std::optional<Message> lost_;
 };
 
@@ -73,7 +79,8 @@ class ConsoleUi : public RequestUi {
 int ExitCode(const RequestResult& result, const ConsoleUi& ui, Console& console);
 
 // One line of the check report, tab-separated: line, record, commas
-// expected and found, and the start of the line as UTF-8 text.
+// expected and found (or the word for what else is wrong: "date",
+// "time"), and the start of the line as UTF-8 text.
 std::string ProblemLine(const Problem& problem);
 
 }  // namespace miravel

@@ -3,16 +3,21 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/progress_line.h"
 #include "cli/choice_options.h"
 #include "cli/console.h"
-#include "cli/run_date.h"
+#include "request/run_date.h"
 #include "convert/io/file.h"
 #include "miravel_version.h"
 #include "request/outcomes.h"
@@ -31,7 +36,8 @@ std::string UsageText() {
     if (choice.numbers) values = values.substr(0, values.find("|0"));
     parts.push_back("[" + choice.name + "=" + values + "]");
   }
-  parts.insert(parts.end() - 1, {"[--pi3000]", "[--run-date=YYYY-MM-DD]"});
+  parts.insert(parts.begin() + 3, {"[--pi3000]", "[--run-date=YYYY-MM-DD]"});
+  parts.insert(parts.end(), {"[--time-zone=ZONE]", "[--from=YYYY-MM-DD]", "[--to=YYYY-MM-DD]"});
   parts.push_back("[INPUT [OUTPUT]]");
   const std::string lead = "Usage: miravel-convert ", indent(lead.size(), ' ');
   std::string usage = lead, line;
@@ -94,7 +100,10 @@ std::string Plain(const CLI::ParseError& e) {
   } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
     what = what.substr(0, what.find(':')) + " needs a value";
   } else if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
-    what = "--check and --output-dir cannot go together";
+    std::size_t excludes = what.find(" excludes ");
+    if (excludes != std::string::npos) {
+      what = what.substr(0, excludes) + " and " + what.substr(excludes + 10) + " cannot go together";
+    }
   } else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
     std::size_t colon = what.find(": ");
     what = "no such option, or one path too many: " +
@@ -103,11 +112,38 @@ std::string Plain(const CLI::ParseError& e) {
   return what;
 }
 
+// What CLI11 would take wrongly, in plain words: an option given twice,
+// or "--opt=" with nothing after it (it would take the next argument).
+std::optional<std::string> Misgiven(const std::vector<std::string>& args) {
+  std::set<std::string> seen;
+  for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+    const std::string& arg = args[i];
+    if (arg.rfind("--", 0) != 0 || arg.size() == 2) continue;
+    std::size_t equals = arg.find('=');
+    std::string name = arg.substr(0, equals);
+    if (equals != std::string::npos && equals + 1 == arg.size()) return name + " has an empty value";
+    if (!seen.insert(name).second) return name + " is given twice";
+  }
+  return std::nullopt;
+}
+
+// The system's reasons for failures in Japanese, like every other text,
+// for a user whose messages are Japanese.
+void ReasonsInTheUsersLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    if (std::string_view(value).substr(0, 2) == "ja") GiveReasonsIn("ja_JP.UTF-8");
+    return;
+  }
+}
+
 // What the options set: the request's settings but for the paths, and
 // the files as the command line names them.
 struct Options {
   Settings settings;
   ConsoleEnv env{DefaultEnv(), DefaultConsole()};
+  ProgressLine::When progress = ProgressLine::When::kOnATerminal;
 
   Settings For(const std::string& in, const std::string& out) const {
     Settings s = settings;
@@ -126,12 +162,14 @@ ConsoleUi::Result ResultFor(Env& env, const std::string& out) {
 }
 
 int ConvertOne(Options& o, const std::string& in, const std::string& out) {
-  ConsoleUi ui(o.env.console(), {}, ResultFor(o.env, out));
+  ProgressLine progress(o.env.console(), o.progress);
+  ConsoleUi ui(o.env.console(), {}, ResultFor(o.env, out), &progress);
   return ExitCode(RunRequest(o.For(in, out), ui, o.env), ui, o.env.console());
 }
 
 int Check(Options& o, const std::string& in) {
-  ConsoleUi ui(o.env.console(), {}, ConsoleUi::Result::kTitled);
+  ProgressLine progress(o.env.console(), o.progress);
+  ConsoleUi ui(o.env.console(), {}, ConsoleUi::Result::kTitled, &progress);
   auto report = [&](const Problem& p) {
     Status written = o.env.console().WriteText(Stream::kOutput, ProblemLine(p) + "\n");
     if (!written.ok()) throw FileError(FileError::Op::kWrite, kStandardOutputName, written);
@@ -151,14 +189,16 @@ int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string
   std::vector<std::string> outputs;
   for (const std::string& in : inputs) {
     std::filesystem::path name = std::filesystem::path(in).filename();
-    const OutputEntry* kind = OutputFor(o.settings.output_kind, name.string());
+    const OutputEntry* kind =
+        OutputNamedAfter(o.settings.output_kind, *InputFor(o.settings.input_kind, in), name.string());
     if (kind != nullptr && kind != &OutputForName(name.string())) name.replace_extension(kind->suffix);
     outputs.push_back((std::filesystem::path(dir) / name).string());
   }
   std::vector<bool> clashes = Clashes(o.env, inputs, outputs);
   int worst = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    ConsoleUi ui(o.env.console(), inputs[i] + ": ", ResultFor(o.env, outputs[i]));
+    ProgressLine progress(o.env.console(), o.progress);
+    ConsoleUi ui(o.env.console(), inputs[i] + ": ", ResultFor(o.env, outputs[i]), &progress);
     if (clashes[i]) {
       ui.ShowMessage(MakeMessage(MessageId::kSamePaths));
       worst = std::max(worst, ExitCode(RequestResult{Outcome::kCheckFailed, {}}, ui, o.env.console()));
@@ -174,6 +214,7 @@ int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string
 int Main(int argc, char** argv) {
   Options o;
   o.env.console().KeepStandardStreams();
+  ReasonsInTheUsersLanguage();
   o.env.CatchInterruptions();
 
   CLI::App app{"Converts schedules, anniversaries and action lists between the "
@@ -204,10 +245,35 @@ int Main(int argc, char** argv) {
       ->check([](const std::string& v) {
         return ParseRunDate(v) ? std::string() : "takes a real date written YYYY-MM-DD, not " + v;
       });
+  // A calendar's time zone, and the days of its recurring events read.
+  std::string from_text, to_text;
+  app.add_option("--time-zone", s.calendar.time_zone,
+                 "the time zone of an iCalendar's times (default: floating times in an export, "
+                 "the system's zone in an import)")
+      ->option_text("ZONE")
+      ->check([](const std::string& v) {
+        return KnownTimeZone(v) ? std::string() : "takes a time zone such as Asia/Tokyo, not " + v;
+      });
+  for (auto [name, text, what, fallback] : {std::tuple{"--from", &from_text, "first", "a year before the run date"},
+                                  {"--to", &to_text, "last", "two years after the run date"}}) {
+    app.add_option(name, *text,
+                   std::string("the ") + what + " day of an imported iCalendar's recurring events (default: " +
+                       fallback + ")")
+        ->option_text("YYYY-MM-DD")
+        ->check([](const std::string& v) {
+          return ParseRunDate(v) ? std::string() : "takes a real date written YYYY-MM-DD, not " + v;
+        });
+  }
   auto* check_flag = app.add_flag(
       "--check", check,
-      "write nothing; list every malformed record of INPUT, tab-separated: "
-      "LINE RECORD EXPECTED FOUND TEXT");
+      "write nothing; list every malformed record of INPUT (of an iCalendar INPUT, every record "
+      "approximated), tab-separated: LINE RECORD EXPECTED FOUND TEXT");
+  bool show_progress = false, hide_progress = false;
+  auto* progress_flag = app.add_flag("--progress", show_progress,
+                                     "show how far the work has come on standard error, always "
+                                     "(by default only on a terminal, once it lasts a second)");
+  app.add_flag("--no-progress", hide_progress, "never show how far the work has come")
+      ->excludes(progress_flag);
   auto* dir_option = app.add_option("--output-dir", output_dir,
                                      "convert each INPUT into DIR under its own name")
                          ->option_text("DIR");
@@ -220,6 +286,7 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "%s", UsageText().c_str());
     return ExitCode(Outcome::kUsageError);
   }
+  if (std::optional<std::string> misgiven = Misgiven(args)) return Usage(*misgiven);
   // An argument that begins with / is a path, also on Windows.
   app.allow_windows_style_options(false);
   try {
@@ -235,6 +302,10 @@ int Main(int argc, char** argv) {
   }
 
   if (auto fixed = ParseRunDate(run_date_text)) o.env.FixRunDate(*fixed);
+  if (show_progress) o.progress = ProgressLine::When::kAlways;
+  if (hide_progress) o.progress = ProgressLine::When::kNever;
+  s.calendar.from = ParseRunDate(from_text);
+  s.calendar.to = ParseRunDate(to_text);
   if (check) {
     if (paths.size() > 1) return Usage("--check takes one INPUT and no OUTPUT");
     return Check(o, paths.empty() ? "" : paths[0]);

@@ -1,6 +1,7 @@
 # Two Debian packages made by CPack: miravel-convert (the command line, no
 # Qt) and miravel (the dialog). Each holds its own copyright file and
-# changelog, and man pages compressed as Debian wants them.
+# changelog, and man pages compressed as Debian wants them. For Windows,
+# one folder, as a ZIP and as an installer.
 
 set(doc_dir ${PROJECT_BINARY_DIR}/packaging)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${doc_dir}/copyright @ONLY)
@@ -15,14 +16,71 @@ function(miravel_install_docs component package)
 endfunction()
 
 if(WIN32)
-  # miravel-convert for Windows: one ZIP, miravel-convert-1.5-win64.zip.
+  # Miravel for Windows, one folder: both programs (the dialog where this
+  # build has it), the guide, the help, the licences. The ZIP,
+  # miravel-1.5-win64.zip, and the installer, miravel-1.5-setup.exe (the
+  # target installer, with Debian's makensis), hold the same files.
+  if(TARGET miravel)
+    install(TARGETS miravel RUNTIME DESTINATION . COMPONENT cli)
+  endif()
+  # The guide, in UTF-8 with a BOM and CR LF as Notepad takes it. A line
+  # that begins {ical} or {dialog} is kept where this build has the export
+  # or the dialog, one that begins {no-ical} or {no-dialog} where it has not.
+  set(windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${windows_dir}/README-Windows.txt.in)
+  file(READ ${windows_dir}/README-Windows.txt.in guide)
+  set(has_ical ${MIRAVEL_ICAL})
+  if(TARGET miravel)
+    set(has_dialog ON)
+  else()
+    set(has_dialog OFF)
+  endif()
+  foreach(part ical dialog)
+    if(has_${part})
+      set(dropped no-${part})
+      set(kept ${part})
+    else()
+      set(dropped ${part})
+      set(kept no-${part})
+    endif()
+    string(REGEX REPLACE "\n{${dropped}}[^\n]*" "" guide "${guide}")
+    string(REPLACE "\n{${kept}}" "\n" guide "${guide}")
+  endforeach()
+  set(windows_guide ${PROJECT_BINARY_DIR}/README-Windows.txt)
+  file(CONFIGURE OUTPUT ${windows_guide} CONTENT "${guide}" @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${windows_guide} ${PROJECT_SOURCE_DIR}/res/help.html DESTINATION . COMPONENT cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT cli)
+  if(MIRAVEL_ICAL)
+    # libical is linked in statically, under the Mozilla Public License 2.0.
+    install(FILES ${MIRAVEL_CROSS_DEPS}/share/doc/libical/LICENSE.MPL2.txt DESTINATION .
+            RENAME LICENSE-libical.txt COMPONENT cli)
+  endif()
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_NAME miravel-convert)
-  set(CPACK_PACKAGE_FILE_NAME miravel-convert-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_NAME miravel)
+  set(CPACK_PACKAGE_FILE_NAME miravel-${PROJECT_VERSION}-win64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   set(CPACK_COMPONENTS_ALL cli)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
   include(CPack)
+
+  find_program(MAKENSIS makensis)
+  if(NOT MAKENSIS)
+    message(STATUS "No makensis (Debian's nsis): no installer")
+    return()
+  endif()
+  set(setup ${PROJECT_BINARY_DIR}/miravel-${PROJECT_VERSION}-setup.exe)
+  add_custom_command(OUTPUT ${setup}
+    COMMAND ${CMAKE_COMMAND} -DBINARY_DIR=${PROJECT_BINARY_DIR} -DSTAGE=${PROJECT_BINARY_DIR}/installer-stage
+            -DMAKENSIS=${MAKENSIS} -DNSI=${windows_dir}/miravel.nsi -DOUTFILE=${setup}
+            -DVERSION=${PROJECT_VERSION} -DVERSION4=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0
+            -DPUBLISHER=${MIRAVEL_COPYRIGHT_HOLDER} -DHOMEPAGE=${MIRAVEL_HOMEPAGE}
+            -DICON=${PROJECT_SOURCE_DIR}/res/miravel.ico -P ${PROJECT_SOURCE_DIR}/cmake/WindowsInstaller.cmake
+    DEPENDS miravel-convert $<TARGET_NAME_IF_EXISTS:miravel> ${windows_dir}/miravel.nsi
+            ${windows_guide} ${PROJECT_SOURCE_DIR}/res/help.html ${PROJECT_SOURCE_DIR}/LICENSE
+            ${PROJECT_SOURCE_DIR}/cmake/WindowsInstaller.cmake
+    COMMENT "Making miravel-${PROJECT_VERSION}-setup.exe"
+    VERBATIM)
+  add_custom_target(installer ALL DEPENDS ${setup})
   return()
 endif()
 

@@ -12,12 +12,14 @@ void ZaurusToOrganizer(const Record& r, const RecordContext& context, LineBuilde
 void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilder& out);
 }  // namespace anniversary_lines
 
-inline constexpr Converter AnniversaryZaurusToOrganizer{
-    "AnniversaryZaurusToOrganizer", &kZaurusAnniversaryFormat, &kOrganizerAnniversaryFormat,
-    anniversary_lines::ZaurusToOrganizer};
-inline constexpr Converter AnniversaryOrganizerToZaurus{
-    "AnniversaryOrganizerToZaurus", &kOrganizerAnniversaryFormat, &kZaurusAnniversaryFormat,
-    anniversary_lines::OrganizerToZaurus};
+inline constexpr Converter kAnniversaryConverters[] = {
+    {"AnniversaryZaurusToOrganizer", kZaurusAnniversaryFormat, kOrganizerAnniversaryFormat,
+     anniversary_lines::ZaurusToOrganizer},
+    {"AnniversaryOrganizerToZaurus", kOrganizerAnniversaryFormat, kZaurusAnniversaryFormat,
+     anniversary_lines::OrganizerToZaurus},
+};
+inline constexpr const Converter& AnniversaryZaurusToOrganizer = kAnniversaryConverters[0];
+inline constexpr const Converter& AnniversaryOrganizerToZaurus = kAnniversaryConverters[1];
 
 }  // namespace miravel
 

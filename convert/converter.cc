@@ -44,10 +44,15 @@ class LineWriter {
 
 }  // namespace
 
-bool ReadHeaders(LineReader& reader, const Format& format) {
+bool ReadHeaders(LineReader& reader, const Format& format, std::string_view* failed) {
   Line line;
   for (std::size_t i = 0; i < format.header_count; ++i) {
-    if (!reader.Next(&line) || line.too_long || !HeaderMatches(line.text, format.header[i])) {
+    if (!reader.Next(&line)) {
+      *failed = {};
+      return false;
+    }
+    if (line.too_long || !HeaderMatches(line.text, format.header[i])) {
+      *failed = line.text;
       return false;
     }
   }

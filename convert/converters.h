@@ -48,21 +48,19 @@ inline constexpr auto kRefusals = std::to_array<Refusal>({
     {kZdtran, kAnniversary},
 });
 
-// Every row is whole: a converter with both formats, each able to read
-// its records as items, and records that Record::Split can hold.
-constexpr bool Whole(const ConverterEntry& e) {
-  const Converter* c = e.converter;
-  return c != nullptr && c->input != nullptr && c->output != nullptr && c->build != nullptr &&
-         c->input->read_item != nullptr && c->input->record_commas < Record::kMaxFields &&
-         c->output->record_commas < Record::kMaxFields;
-}
-constexpr bool AllWhole() {
+// Record::Split holds the records of every format of the table. (A
+// converter cannot be made without its formats and line builder, nor a
+// format without its reader of items.)
+constexpr bool SplitHoldsEveryRecord() {
   for (const ConverterEntry& e : kList) {
-    if (!Whole(e)) return false;
+    if (e.converter->input->record_commas >= Record::kMaxFields ||
+        e.converter->output->record_commas >= Record::kMaxFields) {
+      return false;
+    }
   }
   return true;
 }
-static_assert(AllWhole(), "a converter row without its formats or line builder");
+static_assert(SplitHoldsEveryRecord(), "a format with more fields than Record::Split holds");
 }  // namespace converters_internal
 
 inline constexpr const auto& kConverters = converters_internal::kList;

@@ -17,8 +17,9 @@
 namespace miravel {
 
 // The header test of every header line of `format`, in order; a line is
-// read only once the one before it has passed.
-bool ReadHeaders(LineReader& reader, const Format& format);
+// read only once the one before it has passed. On a mismatch, `*failed` is
+// the line that did not match (empty at the end of the input).
+bool ReadHeaders(LineReader& reader, const Format& format, std::string_view* failed);
 
 // Throws Interrupted once an interruption has come.
 inline void StopIfInterrupted(const std::atomic<int>* interruption) {
@@ -26,6 +27,13 @@ inline void StopIfInterrupted(const std::atomic<int>* interruption) {
   if (int signal_number = interruption->load(std::memory_order_relaxed)) {
     throw Interrupted{signal_number};
   }
+}
+
+// A writer that can say why it refused a record whose commas are right
+// fills in the problem's why and detail.
+template <class Writer>
+void Explain(const Writer& writer, Problem& problem) {
+  if constexpr (requires { writer.Explain(problem); }) writer.Explain(problem);
 }
 
 // Runs the frame over `input` into `output` (none: a test of the input
@@ -46,7 +54,11 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* outpu
     return result;
   };
   LineReader reader(input);
-  if (!ReadHeaders(reader, format)) return finish(ConvertResult::kHeaderMismatch);
+  std::string_view failed;
+  if (!ReadHeaders(reader, format, &failed)) {
+    if (options.header_mismatch) options.header_mismatch(failed);
+    return finish(ConvertResult::kHeaderMismatch);
+  }
   record_count = 0;
   writer.Begin(output);
   const int commas = format.record_commas;
@@ -60,18 +72,31 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* outpu
       told = input.bytes_read();
       options.progress({record_count, told, input.size()});
     }
-    if (!line.too_long && record.Split(line.text, commas) && writer.Take(record, output)) {
+    bool split = !line.too_long && record.Split(line.text, commas);
+    if (split && writer.Take(record, output)) {
       ++record_count;
       continue;
     }
+    Problem problem{reader.line_number(), record_count + 1, commas,
+                    line.too_long ? Problem::kTooLong : CommaCount(line.text), line.text, {}, {}, false};
+    if (split) Explain(writer, problem);
     if (!options.report) {
+      if (options.stopped) options.stopped(problem);
       writer.End(output);
       return finish(ConvertResult::kMalformedRecord);
     }
     malformed = true;
     ++record_count;
-    options.report({reader.line_number(), record_count, commas,
-                    line.too_long ? -1 : CommaCount(line.text), line.text});
+    options.report(problem);
+  }
+  if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {
+    if (options.report) {
+      malformed = true;
+      options.report({mark->line, record_count + 1, commas, Problem::kEndMark, {}, {}, {}, false,
+                      mark->bytes_after});
+    } else if (options.unread) {
+      options.unread({mark->line, mark->bytes_after});
+    }
   }
   writer.End(output);
   return finish(malformed ? ConvertResult::kMalformedRecord : ConvertResult::kConverted);

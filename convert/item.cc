@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "convert/cp932.h"
+#include "convert/formats.h"
 #include "convert/marks.h"
 #include "convert/stamp.h"
 
@@ -48,11 +50,16 @@ std::optional<DateTime> DateTimeOf(const Stamp& s) {
 // readers would make a missing byte a 0.
 bool Holds(std::string_view field, std::size_t bytes) { return WithoutLineEnd(field).size() >= bytes; }
 
-constexpr std::size_t kZaurusDateBytes = 8;   // YY/MM/DD, and HH:MM:SS
-constexpr std::size_t kZdtranBytes = 13;      // "YYYYMMDDhhmm
+constexpr std::size_t kZaurusDateBytes = 8;      // YY/MM/DD, and HH:MM:SS
+constexpr std::size_t kZdtranDateBytes = 9;      // "YYYYMMDD
+constexpr std::size_t kZdtranBytes = 13;         // ... hhmm
 constexpr std::size_t kOrganizerDateBytes = 11;  // "YYYY-MM-DD
 constexpr std::size_t kOrganizerBytes = 20;      // ... hh:mm:ss
 constexpr std::size_t kAnniversaryLineBytes = 12;
+
+using Kind = Flaw::Kind;
+
+ItemRead Bad(Kind kind, int field) { return {std::nullopt, {kind, field}}; }
 
 // The end where it lies after the start: an earlier time on the same date
 // is on the next day, and an end no later than that has no place.
@@ -62,84 +69,120 @@ std::optional<DateTime> EndAfter(const DateTime& start, DateTime end) {
     if (++d.day > DaysIn(d.year, d.month)) d.day = 1, ++d.month;
     if (d.month > 12) d.month = 1, ++d.year;
   }
-  if (end <= start) return std::nullopt;
+  // The night after the last day of 9999 has no date to end on.
+  if (end <= start || end.date.year > 9999) return std::nullopt;
   return end;
 }
 
-bool HoldAll(const Record& r, std::initializer_list<int> fields, std::size_t bytes) {
-  for (int f : fields) {
-    if (!Holds(r.field(f), bytes)) return false;
-  }
-  return true;
+// Where a date-time's date and time are read from.
+struct Fields {
+  int date, time;
+};
+
+// A date-time of a stamp, or the flaw of the part that is not a real one.
+std::optional<Flaw> Check(const Stamp& s, Fields at, DateTime* out) {
+  std::optional<Date> date = DateOf(s);
+  if (!date) return Flaw{Kind::kDate, at.date};
+  std::optional<DateTime> t = DateTimeOf(s);
+  if (!t) return Flaw{Kind::kTime, at.time};
+  *out = *t;
+  return std::nullopt;
 }
 
-std::optional<Item> Event(bool secret, std::string_view text, const Stamp& start, const Stamp& end) {
-  std::optional<DateTime> from = DateTimeOf(start);
-  std::optional<DateTime> to = DateTimeOf(end);
-  if (!from || !to) return std::nullopt;
+// A stamp field long enough for its date but not its time has a bad time.
+std::optional<Flaw> Short(std::string_view field, int n, std::size_t date_bytes, std::size_t bytes) {
+  if (!Holds(field, date_bytes)) return Flaw{Kind::kDate, n};
+  if (!Holds(field, bytes)) return Flaw{Kind::kTime, n};
+  return std::nullopt;
+}
+
+ItemRead Event(bool secret, std::string_view text, const Stamp& start, Fields start_at, const Stamp& end,
+               Fields end_at) {
+  DateTime from, to;
+  if (auto flaw = Check(start, start_at, &from)) return {std::nullopt, *flaw};
+  if (auto flaw = Check(end, end_at, &to)) return {std::nullopt, *flaw};
   Item item;
   item.secret = secret;
   item.text = WithoutLineEnd(text);
-  item.start = *from;
-  item.end = EndAfter(*from, *to);
-  return item;
+  item.start = from;
+  item.end = EndAfter(from, to);
+  return {item, {}};
 }
 
-std::optional<Item> ZaurusEvent(const Record& r) {
+ItemRead ZaurusEvent(const Record& r) {
   using namespace zaurus_schedule;
-  if (!HoldAll(r, {kDate, kStart, kEnd}, kZaurusDateBytes)) return std::nullopt;
+  if (!Holds(r.field(kDate), kZaurusDateBytes)) return Bad(Kind::kDate, kDate);
+  for (int f : {kStart, kEnd}) {
+    if (!Holds(r.field(f), kZaurusDateBytes)) return Bad(Kind::kTime, f);
+  }
   Stamp day = FromZaurusDate(r.field(kDate));
-  return Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)),
-               WithZaurusTime(day, r.field(kEnd)));
+  return Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)), {kDate, kStart},
+               WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd});
 }
 
-std::optional<Item> OrganizerEvent(const Record& r) {
+ItemRead OrganizerEvent(const Record& r) {
   using namespace organizer_schedule;
-  if (!HoldAll(r, {kStart, kEnd}, kOrganizerBytes)) return std::nullopt;
-  return Event(OrganizerSecret(r), r.field(kText), FromOrganizer(r.field(kStart)),
-               FromOrganizer(r.field(kEnd)));
+  for (int f : {kStart, kEnd}) {
+    if (auto flaw = Short(r.field(f), f, kOrganizerDateBytes, kOrganizerBytes)) return {std::nullopt, *flaw};
+  }
+  ItemRead read = Event(OrganizerSecret(r), r.field(kText), FromOrganizer(r.field(kStart)), {kStart, kStart},
+                        FromOrganizer(r.field(kEnd)), {kEnd, kEnd});
+  if (read.item) read.item->category = r.field(kCategory);
+  return read;
 }
 
 // ZDTRAN carries no seconds: they read as 00.
-std::optional<Item> ZdtranEvent(const Record& r) {
+ItemRead ZdtranEvent(const Record& r) {
   using namespace zdtran_schedule;
-  if (!HoldAll(r, {kStart, kEnd}, kZdtranBytes)) return std::nullopt;
-  return Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), FromZdtran(r.field(kEnd)));
+  for (int f : {kStart, kEnd}) {
+    if (auto flaw = Short(r.field(f), f, kZdtranDateBytes, kZdtranBytes)) return {std::nullopt, *flaw};
+  }
+  return Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), {kStart, kStart},
+               FromZdtran(r.field(kEnd)), {kEnd, kEnd});
 }
 
-std::optional<Item> Anniversary(bool secret, std::string_view text, Stamp s) {
+ItemRead Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, int field) {
   Item item;
   item.kind = Item::Kind::kAnniversary;
   item.secret = secret;
   item.text = WithoutLineEnd(text);
+  item.yearly = yearly;
   // A year without the date (29 February 1900) gives way to 1904, the
-  // year the Zaurus keeps anniversaries in.
+  // year the Zaurus keeps anniversaries in; a date that comes only once
+  // must be a real one.
   std::optional<Date> day = DateOf(s);
   bool leap_day = Number(s.month, 2) == 2 && Number(s.day, 2) == 29 && Number(s.year, 4) >= 1;
-  if (!day && leap_day) {
+  if (!day && leap_day && yearly) {
     s.year[0] = '1', s.year[1] = '9', s.year[2] = '0', s.year[3] = '4';
     day = DateOf(s);
   }
-  if (!day) return std::nullopt;
+  if (!day) return Bad(Kind::kDate, field);
   item.day = *day;
-  return item;
+  return {item, {}};
 }
 
-std::optional<Item> ZaurusAnniversary(const Record& r) {
+ItemRead ZaurusAnniversary(const Record& r) {
+  using namespace zaurus_anniversary;
   std::string_view line = r.line();
-  if (!Holds(line, kAnniversaryLineBytes)) return std::nullopt;
+  if (!Holds(line, kAnniversaryLineBytes)) return Bad(Kind::kDate, kMonthDay);
   Stamp s{{'1', '9', '0', '4'}, {line[7], line[8]}, {line[10], line[11]}, {}, {}, {}};
-  return Anniversary(ZaurusAnniversarySecret(r), r.field(zaurus_anniversary::kText), s);
+  return Anniversary(ZaurusAnniversarySecret(r), r.field(kText), s, true, kMonthDay);
 }
 
-std::optional<Item> OrganizerAnniversary(const Record& r) {
+// Only a 毎年表示 of 0 says the date comes once.
+bool Yearly(std::string_view flag) { return flag != "0"; }
+
+ItemRead OrganizerAnniversary(const Record& r) {
   using namespace organizer_anniversary;
-  if (!Holds(r.field(kDate), kOrganizerDateBytes)) return std::nullopt;
-  return Anniversary(OrganizerAnniversarySecret(r), r.field(kText), FromOrganizer(r.field(kDate)));
+  if (!Holds(r.field(kDate), kOrganizerDateBytes)) return Bad(Kind::kDate, kDate);
+  ItemRead read = Anniversary(OrganizerAnniversarySecret(r), r.field(kText), FromOrganizer(r.field(kDate)),
+                              Yearly(r.field(kYearly)), kDate);
+  if (read.item) read.item->category = r.field(kCategory);
+  return read;
 }
 
 // A task's date: none where the file holds none; a date there that is not
-// a real one makes the record malformed.
+// a real one is the record's flaw.
 struct TaskDate {
   bool ok = true;
   std::optional<Date> date;
@@ -159,44 +202,68 @@ TaskDate OrganizerTaskDate(std::string_view field) {
   return {d.has_value(), d};
 }
 
-std::optional<Item> Task(bool secret, std::string_view text, bool done, int priority_row,
-                         TaskDate written, TaskDate due, TaskDate dealt) {
-  if (!written.ok || !due.ok || !dealt.ok) return std::nullopt;
+struct TaskDates {
+  TaskDate written, due, dealt;
+  int written_at, due_at, dealt_at;  // their fields
+};
+
+ItemRead Task(bool secret, std::string_view text, bool done, int priority_row, const TaskDates& d) {
+  if (!d.written.ok) return Bad(Kind::kDate, d.written_at);
+  if (!d.due.ok) return Bad(Kind::kDate, d.due_at);
+  if (!d.dealt.ok) return Bad(Kind::kDate, d.dealt_at);
   Item item;
   item.kind = Item::Kind::kTask;
   item.secret = secret;
   item.text = text;
   item.done = done;
   item.priority_row = priority_row;
-  item.written = written.date;
-  item.due = due.date;
-  item.dealt = dealt.date;
-  return item;
+  item.written = d.written.date;
+  item.due = d.due.date;
+  item.dealt = d.dealt.date;
+  return {item, {}};
 }
 
-std::optional<Item> ZaurusTask(const Record& r) {
+ItemRead ZaurusTask(const Record& r) {
   using namespace zaurus_todo;
-  return Task(ZaurusSecret(r), r.field(kText), ZaurusDone(r), ZaurusPriorityRow(r.field(kPriority)),
-              ZaurusTaskDate(r.field(kWritten)), ZaurusTaskDate(r.field(kDue)),
-              ZaurusTaskDate(r.field(kDealtWith)));
+  TaskDates d{ZaurusTaskDate(r.field(kWritten)), ZaurusTaskDate(r.field(kDue)),
+              ZaurusTaskDate(r.field(kDealtWith)), kWritten, kDue, kDealtWith};
+  return Task(ZaurusSecret(r), WithoutLineEnd(r.field(kText)), ZaurusDone(r),
+              ZaurusPriorityRow(r.field(kPriority)), d);
 }
 
-std::optional<Item> OrganizerTask(const Record& r) {
+ItemRead OrganizerTask(const Record& r) {
   using namespace organizer_todo;
-  return Task(OrganizerSecret(r), r.field(kText), OrganizerDone(r),
-              OrganizerPriorityRow(r.field(kPriority)), OrganizerTaskDate(r.field(kStart)),
-              OrganizerTaskDate(r.field(kDue)), OrganizerTaskDate(r.field(kEnd)));
+  TaskDates d{OrganizerTaskDate(r.field(kStart)), OrganizerTaskDate(r.field(kDue)),
+              OrganizerTaskDate(r.field(kEnd)), kStart, kDue, kEnd};
+  ItemRead read = Task(OrganizerSecret(r), r.field(kText), OrganizerDone(r),
+                       OrganizerPriorityRow(r.field(kPriority)), d);
+  if (read.item) read.item->category = r.field(kCategory);
+  return read;
+}
+
+// Field n of a header line, without its quotes.
+std::string_view HeaderName(std::string_view header, int n) {
+  for (int i = 1; i < n; ++i) {
+    std::size_t comma = header.find(',');
+    if (comma == std::string_view::npos) return {};
+    header.remove_prefix(comma + 1);
+  }
+  header = header.substr(0, header.find(','));
+  if (header.size() >= 2 && header.front() == '"' && header.back() == '"') {
+    header = header.substr(1, header.size() - 2);
+  }
+  return header;
 }
 
 }  // namespace
 
-std::optional<Item> ReadZaurusScheduleItem(const Record& r) { return ZaurusEvent(r); }
-std::optional<Item> ReadOrganizerScheduleItem(const Record& r) { return OrganizerEvent(r); }
-std::optional<Item> ReadZdtranScheduleItem(const Record& r) { return ZdtranEvent(r); }
-std::optional<Item> ReadZaurusAnniversaryItem(const Record& r) { return ZaurusAnniversary(r); }
-std::optional<Item> ReadOrganizerAnniversaryItem(const Record& r) { return OrganizerAnniversary(r); }
-std::optional<Item> ReadZaurusActionListItem(const Record& r) { return ZaurusTask(r); }
-std::optional<Item> ReadOrganizerToDoItem(const Record& r) { return OrganizerTask(r); }
+ItemRead ReadZaurusScheduleItem(const Record& r) { return ZaurusEvent(r); }
+ItemRead ReadOrganizerScheduleItem(const Record& r) { return OrganizerEvent(r); }
+ItemRead ReadZdtranScheduleItem(const Record& r) { return ZdtranEvent(r); }
+ItemRead ReadZaurusAnniversaryItem(const Record& r) { return ZaurusAnniversary(r); }
+ItemRead ReadOrganizerAnniversaryItem(const Record& r) { return OrganizerAnniversary(r); }
+ItemRead ReadZaurusActionListItem(const Record& r) { return ZaurusTask(r); }
+ItemRead ReadOrganizerToDoItem(const Record& r) { return OrganizerTask(r); }
 
 std::string Unquoted(std::string_view field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
@@ -208,6 +275,43 @@ std::string Unquoted(std::string_view field) {
     if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"') ++i;
   }
   return text;
+}
+
+long long DayNumber(const Date& d) {
+  int y = d.year - (d.month <= 2);
+  long long era = (y >= 0 ? y : y - 399) / 400;
+  long long yoe = y - era * 400;
+  long long doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+}
+
+Date DateOfDay(long long z) {
+  z += 719468;
+  long long era = (z >= 0 ? z : z - 146096) / 146097;
+  long long doe = z - era * 146097;
+  long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  long long mp = (5 * doy + 2) / 153;
+  int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {static_cast<int>(yoe + era * 400 + (month <= 2)), month, day};
+}
+
+DateTime AddSeconds(const DateTime& t, long long seconds) {
+  long long s = DayNumber(t.date) * 86400 + t.hour * 3600 + t.minute * 60 + t.second + seconds;
+  long long days = (s >= 0 ? s : s - 86399) / 86400;
+  long long rest = s - days * 86400;
+  return {DateOfDay(days), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+          static_cast<int>(rest % 60)};
+}
+
+std::string_view FlawWord(const Flaw& flaw) { return flaw.kind == Flaw::Kind::kDate ? "date" : "time"; }
+
+std::string FlawText(const Format& format, const Record& record, const Flaw& flaw) {
+  // The last header line names the fields; ZDTRAN's first holds only codes.
+  std::string_view name = HeaderName(format.header[format.header_count - 1], flaw.field);
+  std::string text = DecodeCp932(name) + "「" + DecodeCp932(WithoutLineEnd(record.field(flaw.field))) + "」";
+  return text + (flaw.kind == Flaw::Kind::kDate ? "は暦にない日付です" : "は時刻として正しくありません");
 }
 
 }  // namespace miravel

@@ -13,6 +13,8 @@
 
 namespace miravel {
 
+struct Format;
+
 struct Date {
   int year, month, day;
   friend auto operator<=>(const Date&, const Date&) = default;
@@ -30,11 +32,15 @@ struct Item {
   bool secret = false;
   // The text field as the file holds it: quoted, Shift-JIS.
   std::string_view text;
+  // Organizer 97's ｶﾃｺﾞﾘ as the file holds it; empty in the other formats.
+  std::string_view category;
   // Events: the start, and the end where it lies after the start.
   DateTime start{};
   std::optional<DateTime> end;
-  // Anniversaries: the first day the date comes.
+  // Anniversaries: the first day the date comes, and whether it comes
+  // back every year (Organizer 97's 毎年表示 0: only that once).
   Date day{};
+  bool yearly = true;
   // Tasks: the dates that are there, whether done, and the row of the
   // priority table.
   std::optional<Date> written, due, dealt;
@@ -42,22 +48,47 @@ struct Item {
   int priority_row = 0;
 };
 
-// The item that a record holds; none when a date or time of it is not a
-// real one. Each format has its own (Format::read_item).
-using ReadItem = std::optional<Item> (*)(const Record& record);
+// Why a record holds no item: the field, counted from 1, whose date or
+// time is not a real one, or too short to hold one.
+struct Flaw {
+  enum class Kind { kDate, kTime };
+  Kind kind = Kind::kDate;
+  int field = 0;
+};
+
+struct ItemRead {
+  std::optional<Item> item;
+  Flaw flaw;  // where there is no item
+};
+
+// The item that a record holds, or the flaw that keeps it from being
+// one. Each format has its own (Format::read_item).
+using ReadItem = ItemRead (*)(const Record& record);
 
 // The readers of the formats.
-std::optional<Item> ReadZaurusScheduleItem(const Record& r);
-std::optional<Item> ReadOrganizerScheduleItem(const Record& r);
-std::optional<Item> ReadZdtranScheduleItem(const Record& r);
-std::optional<Item> ReadZaurusAnniversaryItem(const Record& r);
-std::optional<Item> ReadOrganizerAnniversaryItem(const Record& r);
-std::optional<Item> ReadZaurusActionListItem(const Record& r);
-std::optional<Item> ReadOrganizerToDoItem(const Record& r);
+ItemRead ReadZaurusScheduleItem(const Record& r);
+ItemRead ReadOrganizerScheduleItem(const Record& r);
+ItemRead ReadZdtranScheduleItem(const Record& r);
+ItemRead ReadZaurusAnniversaryItem(const Record& r);
+ItemRead ReadOrganizerAnniversaryItem(const Record& r);
+ItemRead ReadZaurusActionListItem(const Record& r);
+ItemRead ReadOrganizerToDoItem(const Record& r);
 
 // A field's text: its outer pair of double quotes removed and each "" in
 // it turned into ", still Shift-JIS.
 std::string Unquoted(std::string_view field);
+
+// Days since 1 January 1970 of a date, and back, in the proleptic
+// Gregorian calendar; and a date-time moved by a number of seconds.
+long long DayNumber(const Date& d);
+Date DateOfDay(long long day);
+DateTime AddSeconds(const DateTime& t, long long seconds);
+
+// The word a check report shows for a flaw: "date" or "time".
+std::string_view FlawWord(const Flaw& flaw);
+// The flaw in words, UTF-8, naming the field as the format's header does:
+// 予定日「97/02/29」は暦にない日付です.
+std::string FlawText(const Format& format, const Record& record, const Flaw& flaw);
 
 }  // namespace miravel
 

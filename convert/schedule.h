@@ -14,18 +14,20 @@ void ZdtranToOrganizer(const Record& r, const RecordContext& context, LineBuilde
 void OrganizerToZdtran(const Record& r, const RecordContext& context, LineBuilder& out);
 }  // namespace schedule_lines
 
-inline constexpr Converter ScheduleZaurusToOrganizer{
-    "ScheduleZaurusToOrganizer", &kZaurusScheduleFormat, &kOrganizerScheduleFormat,
-    schedule_lines::ZaurusToOrganizer};
-inline constexpr Converter ScheduleOrganizerToZaurus{
-    "ScheduleOrganizerToZaurus", &kOrganizerScheduleFormat, &kZaurusScheduleFormat,
-    schedule_lines::OrganizerToZaurus};
-inline constexpr Converter ScheduleZdtranToOrganizer{
-    "ScheduleZdtranToOrganizer", &kZdtranScheduleFormat, &kOrganizerScheduleFormat,
-    schedule_lines::ZdtranToOrganizer};
-inline constexpr Converter ScheduleOrganizerToZdtran{
-    "ScheduleOrganizerToZdtran", &kOrganizerScheduleFormat, &kZdtranScheduleFormat,
-    schedule_lines::OrganizerToZdtran};
+inline constexpr Converter kScheduleConverters[] = {
+    {"ScheduleZaurusToOrganizer", kZaurusScheduleFormat, kOrganizerScheduleFormat,
+     schedule_lines::ZaurusToOrganizer},
+    {"ScheduleOrganizerToZaurus", kOrganizerScheduleFormat, kZaurusScheduleFormat,
+     schedule_lines::OrganizerToZaurus},
+    {"ScheduleZdtranToOrganizer", kZdtranScheduleFormat, kOrganizerScheduleFormat,
+     schedule_lines::ZdtranToOrganizer},
+    {"ScheduleOrganizerToZdtran", kOrganizerScheduleFormat, kZdtranScheduleFormat,
+     schedule_lines::OrganizerToZdtran},
+};
+inline constexpr const Converter& ScheduleZaurusToOrganizer = kScheduleConverters[0];
+inline constexpr const Converter& ScheduleOrganizerToZaurus = kScheduleConverters[1];
+inline constexpr const Converter& ScheduleZdtranToOrganizer = kScheduleConverters[2];
+inline constexpr const Converter& ScheduleOrganizerToZdtran = kScheduleConverters[3];
 
 }  // namespace miravel
 

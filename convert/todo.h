@@ -12,13 +12,15 @@ void ZaurusToOrganizer(const Record& r, const RecordContext& context, LineBuilde
 void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilder& out);
 }  // namespace todo_lines
 
-inline constexpr Converter ToDoZaurusToOrganizer{"ToDoZaurusToOrganizer", &kZaurusActionListFormat,
-                                                 &kOrganizerToDoFormat,
-                                                 todo_lines::ZaurusToOrganizer};
+inline constexpr Converter kToDoConverters[] = {
+    {"ToDoZaurusToOrganizer", kZaurusActionListFormat, kOrganizerToDoFormat,
+     todo_lines::ZaurusToOrganizer},
+    {"ToDoOrganizerToZaurus", kOrganizerToDoFormat, kZaurusActionListFormat,
+     todo_lines::OrganizerToZaurus, true},
+};
+inline constexpr const Converter& ToDoZaurusToOrganizer = kToDoConverters[0];
 // Reads the PI-3000 flag and the run date of its options.
-inline constexpr Converter ToDoOrganizerToZaurus{"ToDoOrganizerToZaurus", &kOrganizerToDoFormat,
-                                                 &kZaurusActionListFormat,
-                                                 todo_lines::OrganizerToZaurus, true};
+inline constexpr const Converter& ToDoOrganizerToZaurus = kToDoConverters[1];
 
 }  // namespace miravel
 

@@ -95,35 +95,63 @@ Entry Carried(Entry e, const Format& format, const Run& run) {
   return e;
 }
 
-std::string Render(const Entry& e, const Format& f) {
-  if (Is(f, kZaurusScheduleFormat)) {
-    return Mark(e.secret, 'Y') + ",\" \"," + e.text + "," + ZaurusDate(e.start) + "," +
-           ZaurusTime(e.start) + "," + ZaurusTime(e.end) + ",\"0\"";
-  }
-  if (Is(f, kOrganizerScheduleFormat)) {
-    return Flag(e.secret) + ",\"\"," + Stamp(e.start) + "," + Stamp(e.end) + "," + e.text +
-           ",\"\",\"\",0";
-  }
-  if (Is(f, kZdtranScheduleFormat)) {
-    return "\"D\"," + Mark(e.secret, '*') + "," + ZdtranTime(e.start) + "," + ZdtranTime(e.end) +
-           ",,\" \"," + e.text;
-  }
+namespace {
+
+std::string ZaurusSchedule(const Entry& e) {
+  return Mark(e.secret, 'Y') + ",\" \"," + e.text + "," + ZaurusDate(e.start) + "," + ZaurusTime(e.start) +
+         "," + ZaurusTime(e.end) + ",\"0\"";
+}
+
+std::string OrganizerSchedule(const Entry& e) {
+  return Flag(e.secret) + ",\"\"," + Stamp(e.start) + "," + Stamp(e.end) + "," + e.text + ",\"\",\"\",0";
+}
+
+std::string ZdtranSchedule(const Entry& e) {
+  return "\"D\"," + Mark(e.secret, '*') + "," + ZdtranTime(e.start) + "," + ZdtranTime(e.end) + ",,\" \"," +
+         e.text;
+}
+
+std::string ZaurusAnniversary(const Entry& e) {
+  return Mark(e.secret, 'Y') + "," + Printf("04/%02d/%02d", e.start.month, e.start.day, 0) + "," + e.text;
+}
+
+std::string OrganizerAnniversary(const Entry& e) {
   DateTime day{1900, e.start.month, e.start.day, 0, 0, 0};
-  if (Is(f, kZaurusAnniversaryFormat)) {
-    return Mark(e.secret, 'Y') + "," + Printf("04/%02d/%02d", e.start.month, e.start.day, 0) + "," +
-           e.text;
+  return Flag(e.secret) + ",\"\"," + Stamp(day) + "," + e.text + ",\"\",\"\",1,";
+}
+
+std::string ZaurusActionList(const Entry& e) {
+  return Mark(e.secret, 'Y') + "," + Mark(e.done, 'Y') + "," + kZaurusPriority[e.priority] + "," + e.text +
+         "," + OptionalZaurusDate(e.dealt) + "," + OptionalZaurusDate(e.due) + "," +
+         OptionalZaurusDate(e.written);
+}
+
+std::string OrganizerToDo(const Entry& e) {
+  return Flag(e.secret) + ",\"\"," + OptionalStamp(e.written) + "," + OptionalStamp(e.due) + "," + e.text +
+         ",\"\",\"\"," + kOrganizerPriority[e.priority] + "," + OptionalStamp(e.dealt) + "," +
+         (e.done ? kDone : "");
+}
+
+// Each format's record as the model writes it. A format of the converter
+// table that is missing here stops the fuzzer: the model must learn it.
+const struct {
+  const Format* format;
+  std::string (*render)(const Entry&);
+} kRenderers[] = {
+    {&kZaurusScheduleFormat, ZaurusSchedule},         {&kOrganizerScheduleFormat, OrganizerSchedule},
+    {&kZdtranScheduleFormat, ZdtranSchedule},         {&kZaurusAnniversaryFormat, ZaurusAnniversary},
+    {&kOrganizerAnniversaryFormat, OrganizerAnniversary}, {&kZaurusActionListFormat, ZaurusActionList},
+    {&kOrganizerToDoFormat, OrganizerToDo},
+};
+
+}  // namespace
+
+std::string Render(const Entry& e, const Format& f) {
+  for (const auto& r : kRenderers) {
+    if (r.format == &f) return r.render(e);
   }
-  if (Is(f, kOrganizerAnniversaryFormat)) {
-    return Flag(e.secret) + ",\"\"," + Stamp(day) + "," + e.text + ",\"\",\"\",1,";
-  }
-  if (Is(f, kZaurusActionListFormat)) {
-    return Mark(e.secret, 'Y') + "," + Mark(e.done, 'Y') + "," + kZaurusPriority[e.priority] + "," +
-           e.text + "," + OptionalZaurusDate(e.dealt) + "," + OptionalZaurusDate(e.due) + "," +
-           OptionalZaurusDate(e.written);
-  }
-  return Flag(e.secret) + ",\"\"," + OptionalStamp(e.written) + "," + OptionalStamp(e.due) + "," +
-         e.text + ",\"\",\"\"," + kOrganizerPriority[e.priority] + "," + OptionalStamp(e.dealt) +
-         "," + (e.done ? kDone : "");
+  FUZZ_CHECK(!"a format the model does not know");
+  return {};
 }
 
 }  // namespace miravel::fuzz

@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -26,76 +27,111 @@ std::string Text(icalcomponent* c) {
   return out;
 }
 
-icaltimetype AtDay(const Date& d) {
-  icaltimetype t = icaltime_null_date();
-  t.year = d.year, t.month = d.month, t.day = d.day;
-  return t;
+// Values are written from their text: libical writes no year past 3000
+// from its own time type, but keeps any four-digit year it parses.
+std::string DateText(const Date& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
+  return text;
 }
 
-// A floating date-time: the organiser kept wall-clock time, in no zone.
-icaltimetype Floating(const DateTime& dt) {
-  icaltimetype t = icaltime_null_time();
-  t.year = dt.date.year, t.month = dt.date.month, t.day = dt.date.day;
-  t.hour = dt.hour, t.minute = dt.minute, t.second = dt.second;
-  return t;
+std::string DateTimeText(const DateTime& t, bool utc) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%sT%02d%02d%02d%s", DateText(t.date).c_str(), t.hour, t.minute,
+                t.second, utc ? "Z" : "");
+  return text;
 }
 
-icaltimetype MidnightUtc(const Date& d) {
-  icaltimetype t = Floating({d, 0, 0, 0});
-  t.zone = icaltimezone_get_utc_timezone();
-  return t;
+icalproperty* WithValue(icalproperty_kind kind, icalvalue_kind value_kind, const std::string& text) {
+  icalproperty* p = icalproperty_new(kind);
+  icalproperty_set_value(p, icalvalue_new_from_string(value_kind, text.c_str()));
+  return p;
 }
 
-icaltimetype NextDay(icaltimetype t) {
-  icaltime_adjust(&t, 1, 0, 0, 0);
-  return t;
-}
+icalproperty* AtDay(icalproperty_kind kind, const Date& d) { return WithValue(kind, ICAL_DATE_VALUE, DateText(d)); }
 
 void Add(icalcomponent* c, icalproperty* p) { icalcomponent_add_property(c, p); }
 
 }  // namespace
 
-std::string CalendarHead() {
+icaltimezone* BuiltinZone(const std::string& name) {
+  if (name.empty()) return nullptr;
+  return icaltimezone_get_builtin_timezone(name.c_str());
+}
+
+std::string CalendarMaker::Head() const {
   ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
   Add(calendar.get(), icalproperty_new_version("2.0"));
   Add(calendar.get(), icalproperty_new_prodid("-//Miravel//Miravel " MIRAVEL_VERSION "//JA"));
   Add(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+  if (zone_ != nullptr) {
+    // Known by its IANA name, as every calendar knows it, rather than
+    // libical's own prefixed TZID.
+    icalcomponent* vtimezone = icalcomponent_new_clone(icaltimezone_get_component(zone_));
+    icalproperty* tzid = icalcomponent_get_first_property(vtimezone, ICAL_TZID_PROPERTY);
+    icalproperty_set_tzid(tzid, icaltimezone_get_location(zone_));
+    icalcomponent_add_component(calendar.get(), vtimezone);
+  }
   std::string text = Text(calendar.get());
   return text.substr(0, text.size() - kTail.size());
 }
 
-std::string_view CalendarTail() { return kTail; }
+std::string_view CalendarMaker::Tail() { return kTail; }
 
-std::string Component(const Item& item, const ComponentInfo& info) {
+std::string CalendarMaker::Component(const Item& item, const ComponentInfo& info) const {
+  auto at_time = [&](icalproperty_kind kind, const DateTime& t) {
+    icalproperty* p = WithValue(kind, ICAL_DATETIME_VALUE, DateTimeText(t, false));
+    if (zone_ != nullptr) icalproperty_add_parameter(p, icalparameter_new_tzid(icaltimezone_get_location(zone_)));
+    return p;
+  };
+  auto instant = [&](const Date& d) {
+    if (zone_ == nullptr) return DateTime{d, 12, 0, 0};
+    icaltimetype midnight = icaltime_null_time();
+    midnight.year = d.year, midnight.month = d.month, midnight.day = d.day;
+    int daylight = 0;
+    return AddSeconds({d, 0, 0, 0}, -icaltimezone_get_utc_offset(zone_, &midnight, &daylight));
+  };
   bool task = item.kind == Item::Kind::kTask;
+  std::optional<DateTime> completed;
+  if (task && item.done && item.dealt) completed = instant(*item.dealt);
+  DateTime stamp = std::max(instant(info.stamped), completed.value_or(DateTime{}));
+
   ComponentPtr c(icalcomponent_new(task ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT));
   Add(c.get(), icalproperty_new_uid(info.uid.c_str()));
-  Add(c.get(), icalproperty_new_dtstamp(MidnightUtc(info.stamped)));
+  Add(c.get(), WithValue(ICAL_DTSTAMP_PROPERTY, ICAL_DATETIME_VALUE, DateTimeText(stamp, true)));
   Add(c.get(), icalproperty_new_class(item.secret ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
-  Add(c.get(), icalproperty_new_summary(info.summary.c_str()));
+  // An empty SUMMARY is no value at all to libical: the property is left
+  // out, as RFC 5545 allows.
+  if (!info.summary.empty()) Add(c.get(), icalproperty_new_summary(info.summary.c_str()));
+  if (!info.category.empty()) Add(c.get(), icalproperty_new_categories(info.category.c_str()));
   switch (item.kind) {
     case Item::Kind::kEvent:
-      Add(c.get(), icalproperty_new_dtstart(Floating(item.start)));
-      if (item.end) Add(c.get(), icalproperty_new_dtend(Floating(*item.end)));
+      Add(c.get(), at_time(ICAL_DTSTART_PROPERTY, item.start));
+      if (item.end) Add(c.get(), at_time(ICAL_DTEND_PROPERTY, *item.end));
       break;
     case Item::Kind::kAnniversary: {
-      Add(c.get(), icalproperty_new_dtstart(AtDay(item.day)));
-      Add(c.get(), icalproperty_new_dtend(NextDay(AtDay(item.day))));
-      icalrecurrencetype yearly;
-      icalrecurrencetype_clear(&yearly);
-      yearly.freq = ICAL_YEARLY_RECURRENCE;
-      Add(c.get(), icalproperty_new_rrule(yearly));
+      Add(c.get(), AtDay(ICAL_DTSTART_PROPERTY, item.day));
+      // A date's event lasts that day; the last day of 9999 has no next
+      // day to write, and needs none.
+      Date next = DateOfDay(DayNumber(item.day) + 1);
+      if (next.year <= 9999) Add(c.get(), AtDay(ICAL_DTEND_PROPERTY, next));
+      if (item.yearly) {
+        icalrecurrencetype yearly;
+        icalrecurrencetype_clear(&yearly);
+        yearly.freq = ICAL_YEARLY_RECURRENCE;
+        Add(c.get(), icalproperty_new_rrule(yearly));
+      }
       Add(c.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
       break;
     }
     case Item::Kind::kTask:
       // A start no earlier than the due date has no place in a task.
       if (item.written && (!item.due || *item.written < *item.due)) {
-        Add(c.get(), icalproperty_new_dtstart(AtDay(*item.written)));
+        Add(c.get(), AtDay(ICAL_DTSTART_PROPERTY, *item.written));
       }
-      if (item.due) Add(c.get(), icalproperty_new_due(AtDay(*item.due)));
+      if (item.due) Add(c.get(), AtDay(ICAL_DUE_PROPERTY, *item.due));
       Add(c.get(), icalproperty_new_status(item.done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
-      if (item.done && item.dealt) Add(c.get(), icalproperty_new_completed(MidnightUtc(*item.dealt)));
+      if (completed) Add(c.get(), WithValue(ICAL_COMPLETED_PROPERTY, ICAL_DATETIME_VALUE, DateTimeText(*completed, true)));
       if (item.priority_row < 3) Add(c.get(), icalproperty_new_priority(kPriorities[item.priority_row]));
       break;
   }

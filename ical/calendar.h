@@ -9,26 +9,46 @@
 
 #include "convert/item.h"
 
+typedef struct _icaltimezone icaltimezone;
+
 namespace miravel::ical {
 
 using miravel::Date;
 using miravel::DateTime;
 using miravel::Item;
 
-// BEGIN:VCALENDAR and the calendar's properties, each line ending in CR LF.
-std::string CalendarHead();
-// END:VCALENDAR with its CR LF.
-std::string_view CalendarTail();
+// The zone of libical's built-in data with this IANA name ("Asia/Tokyo");
+// null for a name it does not have.
+icaltimezone* BuiltinZone(const std::string& name);
 
 struct ComponentInfo {
   std::string uid;
-  std::string summary;  // UTF-8
-  Date stamped;         // DTSTAMP, at 00:00:00 UTC
+  std::string summary;   // UTF-8; none written where empty
+  std::string category;  // UTF-8; none written where empty
+  Date stamped;          // the run date, for DTSTAMP
 };
 
-// A VEVENT (schedule entries, yearly all-day anniversaries) or a VTODO
-// (tasks), folded at 75 octets between characters.
-std::string Component(const Item& item, const ComponentInfo& info);
+class CalendarMaker {
+ public:
+  // Times in `zone` (from BuiltinZone), or floating ones where null.
+  explicit CalendarMaker(icaltimezone* zone = nullptr) : zone_(zone) {}
+
+  // BEGIN:VCALENDAR, the calendar's properties and the zone's VTIMEZONE,
+  // each line ending in CR LF.
+  std::string Head() const;
+  // END:VCALENDAR with its CR LF.
+  static std::string_view Tail();
+
+  // A VEVENT (schedule entries; all-day anniversaries, yearly or once) or
+  // a VTODO (tasks), folded at 75 octets between characters. A day's
+  // instant (DTSTAMP, COMPLETED) is the zone's midnight that day, or
+  // 12:00 UTC, which is the same day from UTC-11 to UTC+11; DTSTAMP is
+  // never before COMPLETED.
+  std::string Component(const Item& item, const ComponentInfo& info) const;
+
+ private:
+  icaltimezone* zone_;
+};
 
 }  // namespace miravel::ical
 

@@ -1,62 +1,72 @@
 #include "ical/export.h"
 
-#include <cstdio>
+#include <stdexcept>
 
-#include "convert/cp932.h"
 #include "convert/frame.h"
 #include "convert/item.h"
 #include "ical/calendar.h"
+#include "ical/text.h"
+#include "ical/uids.h"
 
 namespace miravel {
 namespace {
 
-// FNV-1a: the same record gives the same value on every platform.
-std::uint64_t Hash(std::string_view bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
+icaltimezone* ZoneOf(const CalendarOptions& options) {
+  icaltimezone* zone = ical::BuiltinZone(options.time_zone);
+  if (zone == nullptr && !options.time_zone.empty()) {
+    throw std::invalid_argument("no time zone " + options.time_zone);
+  }
+  return zone;
 }
 
-// A UID stable across runs of one file and distinct for identical
-// records: the record's bytes and its place in the file.
-std::string Uid(std::string_view line, std::int64_t number) {
-  char uid[64];
-  std::snprintf(uid, sizeof uid, "%016llx-%lld@miravel", static_cast<unsigned long long>(Hash(line)),
-                static_cast<long long>(number));
-  return uid;
-}
-
+// Makes every record's component whether or not there is an output, so
+// that a test of the input refuses exactly what an export would.
 class CalendarWriter {
  public:
   CalendarWriter(const Format& format, const ConvertOptions& options)
-      : format_(format), options_(options) {}
+      : format_(format), options_(options), maker_(ZoneOf(options.calendar)) {}
 
   void Begin(OutputFile* output) {
-    if (output == nullptr) return;
     CalendarDate d = options_.run_date();
     stamped_ = {d.year, d.month, d.day};
-    output->Write(ical::CalendarHead());
+    if (output != nullptr) output->Write(maker_.Head());
   }
 
   bool Take(const Record& record, OutputFile* output) {
-    std::optional<Item> item = format_.read_item(record);
-    if (!item) return false;
-    if (output == nullptr) return true;
-    ical::ComponentInfo info{Uid(WithoutLineEnd(record.line()), ++number_),
-                             DecodeCp932(Unquoted(item->text)), stamped_};
-    output->Write(ical::Component(*item, info));
+    ++number_;
+    ItemRead read = format_.read_item(record);
+    if (!read.item) {
+      flaw_ = read.flaw;
+      detail_ = FlawText(format_, record, read.flaw);
+      return false;
+    }
+    const Item& item = *read.item;
+    ical::ComponentInfo info{uids_.Next(WithoutLineEnd(record.line()), number_),
+                             ical::CalendarText(Unquoted(item.text)),
+                             ical::CalendarText(Unquoted(item.category)), stamped_};
+    std::string component = maker_.Component(item, info);
+    if (output != nullptr) output->Write(component);
     return true;
   }
 
+  void Explain(Problem& problem) const {
+    problem.why = FlawWord(flaw_);
+    problem.detail = detail_;
+  }
+
   void End(OutputFile* output) {
-    if (output != nullptr) output->Write(ical::CalendarTail());
+    if (output != nullptr) output->Write(ical::CalendarMaker::Tail());
   }
 
  private:
   const Format& format_;
   const ConvertOptions& options_;
+  ical::CalendarMaker maker_;
+  ical::UidMaker uids_;
   Date stamped_{};
   std::int64_t number_ = 0;
+  Flaw flaw_;
+  std::string detail_;
 };
 
 }  // namespace
@@ -68,5 +78,7 @@ ConvertResult ExportCalendar(const Converter& converter, InputFile& input, Outpu
 }
 
 bool CalendarExportBuilt() { return true; }
+
+bool TimeZoneKnown(const std::string& name) { return ical::BuiltinZone(name) != nullptr; }
 
 }  // namespace miravel

@@ -7,19 +7,26 @@
 #define MIRAVEL_ICAL_EXPORT_H_
 
 #include <cstdint>
+#include <string>
 
 #include "convert/converter.h"
 
 namespace miravel {
 
-// Reads `converter`'s input format. DTSTAMP is options.run_date(), at
-// 00:00:00 UTC. With no output, the records are only tested.
+// Reads `converter`'s input format. DTSTAMP is options.run_date(); times
+// are in options.calendar.time_zone, or floating. With no output, the
+// records are only tested, by the same tests. A record whose date or time
+// is not a real one is malformed, and says which field it is.
 ConvertResult ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
                              const ConvertOptions& options, std::int64_t& record_count);
 
 // Whether this build exports iCalendar files: it needs libical, which a
 // build may go without.
 bool CalendarExportBuilt();
+
+// Whether libical's zone data has a zone of this IANA name ("Asia/Tokyo");
+// false in a build without libical.
+bool TimeZoneKnown(const std::string& name);
 
 }  // namespace miravel
 

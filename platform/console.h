@@ -41,6 +41,10 @@ class Console {
   // without, so that no file opened later takes it; reading or writing it
   // still fails.
   virtual void KeepStandardStreams() = 0;
+
+  // Whether the stream is a terminal (a console window) that a person
+  // reads as it is written.
+  virtual bool IsTerminal(Stream stream) = 0;
 };
 
 // The platform's own.

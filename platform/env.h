@@ -62,6 +62,12 @@ class File {
   virtual bool regular() const = 0;
   // The bytes a regular file holds now; none for anything else.
   virtual std::optional<std::uint64_t> Size() = 0;
+  // A stream the process was started with (standard input or output),
+  // not a file it opened.
+  virtual bool inherited() const = 0;
+  // Where the next write lands in a regular file when nothing lies beyond
+  // it (a file opened for appending, or at its end); none otherwise.
+  virtual std::optional<std::uint64_t> AppendPoint() = 0;
 
   // The name the user knows the file by.
   const std::string& name() const { return name_; }

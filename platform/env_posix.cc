@@ -1,12 +1,16 @@
 // The Env and the Console of POSIX systems: file descriptors, flock for
 // exclusive use, device and inode for identity, signals.
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <pthread.h>
 #include <locale.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -41,10 +45,23 @@ Status Failure(int code) {
 // interruption the process has caught: then it is the call's failure.
 bool Retry(int error) { return error == EINTR && g_interruption.load() == 0; }
 
+// Whether the interruptions are caught, and which signals they are.
+std::atomic<bool> g_caught{false};
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t InterruptionSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kInterruptions) sigaddset(&set, s);
+  return set;
+}
+
 class PosixFile : public File {
  public:
-  PosixFile(std::string name, int fd, bool owned, bool regular)
-      : File(std::move(name)), fd_(fd), owned_(owned), regular_(regular) {}
+  // A stoppable file's reads and writes end at an interruption; messages
+  // are written whatever has come.
+  PosixFile(std::string name, int fd, bool owned, bool regular, bool stoppable = true)
+      : File(std::move(name)), fd_(fd), owned_(owned), regular_(regular), stoppable_(stoppable) {}
   ~PosixFile() override {
     if (fd_ >= 0 && owned_) ::close(fd_);
   }
@@ -52,7 +69,7 @@ class PosixFile : public File {
   Status Read(char* buffer, std::size_t n, std::size_t* got) override {
     if (!owned_ && g_missing[fd_]) return Failure(EBADF);
     for (;;) {
-      ssize_t r = ::read(fd_, buffer, n);
+      ssize_t r = Call(POLLIN, [&] { return ::read(fd_, buffer, Step(n)); });
       if (r >= 0) {
         *got = static_cast<std::size_t>(r);
         return {};
@@ -64,7 +81,7 @@ class PosixFile : public File {
   Status Write(const char* data, std::size_t n) override {
     if (!owned_ && g_missing[fd_]) return Failure(EBADF);
     while (n > 0) {
-      ssize_t put = ::write(fd_, data, n);
+      ssize_t put = Call(POLLOUT, [&] { return ::write(fd_, data, Step(n)); });
       if (put < 0) {
         if (Retry(errno)) continue;
         return Failure(errno);
@@ -98,10 +115,54 @@ class PosixFile : public File {
     return static_cast<std::uint64_t>(st.st_size);
   }
 
+  bool inherited() const override { return !owned_; }
+
+  std::optional<std::uint64_t> AppendPoint() override {
+    std::optional<std::uint64_t> size = Size();
+    if (!size) return std::nullopt;
+    int flags = ::fcntl(fd_, F_GETFL);
+    if (flags != -1 && (flags & O_APPEND) != 0) return size;
+    off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0 || static_cast<std::uint64_t>(at) != *size) return std::nullopt;
+    return size;
+  }
+
  private:
+  // A regular file is read and written whole; a pipe, a FIFO or a
+  // terminal a little at a time, as much as its other end takes at once.
+  std::size_t Step(std::size_t n) const { return regular_ ? n : std::min<std::size_t>(n, PIPE_BUF); }
+
+  // A pipe, a FIFO or a terminal may wait for its other end without end.
+  // The interruptions are let in only while waiting for it in ppoll, and
+  // the call runs only once it will not wait: an interruption is never
+  // lost between a look at it and a call that would block. -1 with EINTR
+  // once one has come.
+  template <class IoCall>
+  ssize_t Call(short events, IoCall call) {
+    if (regular_ || !stoppable_ || !g_caught.load()) return call();
+    sigset_t letting_in, blocked = InterruptionSignals();
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &letting_in);
+    for (;;) {
+      if (g_interruption.load() != 0) {
+        ::pthread_sigmask(SIG_SETMASK, &letting_in, nullptr);
+        errno = EINTR;
+        return -1;
+      }
+      struct pollfd ready{fd_, events, 0};
+      // A descriptor that cannot be polled is called at once.
+      if (::ppoll(&ready, 1, nullptr, &letting_in) >= 0 || errno != EINTR) break;
+    }
+    ssize_t result = call();
+    int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &letting_in, nullptr);
+    errno = error;
+    return result;
+  }
+
   int fd_;
   bool owned_;
   bool regular_;
+  bool stoppable_;
 };
 
 // Only a lock held elsewhere is a failure; a file system without locks
@@ -167,7 +228,8 @@ class PosixEnv : public Env {
     caught.sa_handler = OnInterruption;
     sigemptyset(&caught.sa_mask);
     caught.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns at once
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &caught, nullptr);
+    for (int s : kInterruptions) sigaction(s, &caught, nullptr);
+    g_caught.store(true);
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
   }
@@ -182,7 +244,7 @@ class PosixConsole : public Console {
   }
 
   Status WriteText(Stream stream, std::string_view utf8) override {
-    PosixFile out({}, stream == Stream::kOutput ? 1 : 2, false, false);
+    PosixFile out({}, stream == Stream::kOutput ? 1 : 2, false, false, false);
     return out.Write(utf8.data(), utf8.size());
   }
 
@@ -199,6 +261,8 @@ class PosixConsole : public Console {
     if (g_missing[fd] || ::fstat(fd, &st) != 0) return std::nullopt;
     return IdOf(st);
   }
+
+  bool IsTerminal(Stream stream) override { return ::isatty(stream == Stream::kOutput ? 1 : 2) == 1; }
 
   void KeepStandardStreams() override {
     for (int fd = 0; fd < 3; ++fd) {

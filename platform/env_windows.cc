@@ -129,6 +129,16 @@ class WindowsFile : public File {
     return static_cast<std::uint64_t>(size.QuadPart);
   }
 
+  bool inherited() const override { return !owned_; }
+
+  std::optional<std::uint64_t> AppendPoint() override {
+    LARGE_INTEGER zero{}, at;
+    std::optional<std::uint64_t> size = Size();
+    if (!size || !SetFilePointerEx(h_, zero, &at, FILE_CURRENT)) return std::nullopt;
+    if (static_cast<std::uint64_t>(at.QuadPart) != *size) return std::nullopt;
+    return size;
+  }
+
  private:
   HANDLE h_;
   bool owned_;
@@ -212,6 +222,12 @@ class WindowsConsole : public Console {
   }
 
   void KeepStandardStreams() override {}
+
+  bool IsTerminal(Stream stream) override {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
+                          &mode) != 0;
+  }
 
   std::unique_ptr<File> OpenStandard(Access access, std::string name) override {
     return std::make_unique<WindowsFile>(

@@ -19,10 +19,25 @@ MessageId FileFailureMessage(FileError::Op op) {
 }
 
 Failure Interruption(int signal_number, OutputFile* output) {
-  if (output == nullptr) return {MessageId::kInterrupted, {}, signal_number};
-  bool cut = output->Discard();
-  return {cut ? MessageId::kInterruptedEmptied : MessageId::kInterruptedPartial,
-          MessageValues::Path(output->path()), signal_number};
+  Discarded left = output != nullptr ? output->Discard() : Discarded::kUntouched;
+  switch (left) {
+    case Discarded::kUntouched: return {MessageId::kInterrupted, {}, signal_number};
+    case Discarded::kCut:
+      return {output->origin().at == 0 ? MessageId::kInterruptedEmptied : MessageId::kInterruptedCutBack,
+              MessageValues::Path(output->path()), signal_number};
+    case Discarded::kPartial: break;
+  }
+  return {MessageId::kInterruptedPartial, MessageValues::Path(output->path()), signal_number};
+}
+
+// A failure that gives up the output: the failure's own message, and a
+// note where what was written could not be taken back out.
+Failure GivingUp(Failure failure, OutputFile* output) {
+  if (output != nullptr && output->Discard() == Discarded::kPartial) {
+    failure.values.notes.push_back(MakeMessage(MessageId::kIncompleteOutput,
+                                               MessageValues::Path(output->path())).text);
+  }
+  return failure;
 }
 
 }  // namespace
@@ -37,22 +52,20 @@ Failure FailureOf(std::exception_ptr thrown, OutputFile* output, Env& env) {
     if (error.status().kind() == Status::Kind::kInterrupted || signal_number != 0) {
       return Interruption(signal_number, output);
     }
-    if (output != nullptr) output->Discard();
-    return {FileFailureMessage(error.op()), MessageValues::Path(error.path(), error.reason())};
+    return GivingUp({FileFailureMessage(error.op()), MessageValues::Path(error.path(), error.reason())},
+                    output);
   } catch (const std::bad_alloc&) {
-    if (output != nullptr) output->Discard();
-    return {MessageId::kNoMemory, {}};
+    return GivingUp({MessageId::kNoMemory, {}}, output);
   } catch (const std::system_error& error) {
-    if (output != nullptr) output->Discard();
     // A thread that cannot be had is memory that cannot be had.
-    if (error.code() == std::errc::resource_unavailable_try_again) return {MessageId::kNoMemory, {}};
-    return {MessageId::kUnexpected, MessageValues::Path({}, error.what())};
+    if (error.code() == std::errc::resource_unavailable_try_again) {
+      return GivingUp({MessageId::kNoMemory, {}}, output);
+    }
+    return GivingUp({MessageId::kUnexpected, MessageValues::Path({}, error.what())}, output);
   } catch (const std::exception& error) {
-    if (output != nullptr) output->Discard();
-    return {MessageId::kUnexpected, MessageValues::Path({}, error.what())};
+    return GivingUp({MessageId::kUnexpected, MessageValues::Path({}, error.what())}, output);
   } catch (...) {
-    if (output != nullptr) output->Discard();
-    return {MessageId::kUnexpected, MessageValues::Path({}, "?")};
+    return GivingUp({MessageId::kUnexpected, MessageValues::Path({}, "?")}, output);
   }
 }
 

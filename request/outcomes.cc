@@ -15,12 +15,15 @@ constexpr OutcomeRow kOutcomes[] = {
     {Outcome::kMalformedRecord, 5, false,
      "a record is malformed; the records before it are converted (with --check: any record)"},
     {Outcome::kNotSupported, 6, false,
-     "the combination is not supported (ZDTRAN action lists, or iCalendar in a build without it)"},
+     "the combination is not supported (ZDTRAN action lists, iCalendar into iCalendar, or iCalendar in a build "
+     "without it)"},
     {Outcome::kFileFailure, 7, false,
-     "a read or write failure, or too little memory; the output is left empty"},
+     "a read or write failure, or too little memory; an output begun is cut back to where it began, "
+     "or said to be incomplete where it cannot be (lost messages alone leave it whole)"},
     {Outcome::kUsageError, 64, false, "usage error; no file is touched"},
     {Outcome::kInterrupted, 128, true,
-     "interrupted by signal N (SIGINT, SIGTERM, SIGHUP); the output is left empty"},
+     "interrupted by signal N (SIGINT, SIGTERM, SIGHUP); an output begun is cut back to where it "
+     "began, or said to be incomplete where it cannot be"},
 };
 
 constexpr std::string_view kInputError = "入力エラー";
@@ -70,12 +73,26 @@ constexpr MessageRow kMessages[] = {
     {MessageId::kInterrupted, Outcome::kInterrupted, "中断", "変換を中断しました。", kWarn, true},
     {MessageId::kInterruptedEmptied, Outcome::kInterrupted, "中断",
      "変換を中断しました。{path}は空にしました。", kWarn, true},
+    {MessageId::kInterruptedCutBack, Outcome::kInterrupted, "中断",
+     "変換を中断しました。{path}に書き込んだデータは取り除きました。", kWarn, true},
     {MessageId::kInterruptedPartial, Outcome::kInterrupted, "中断",
      "変換を中断しました。{path}に書き込まれたデータは途中までです。", kWarn, true},
     {MessageId::kCheckedSound, Outcome::kConverted, "チェック結果", "{records}データはすべて正常です",
      kFlagsNone, false},
     {MessageId::kCheckedMalformed, Outcome::kMalformedRecord, "チェック結果",
      "{records}データのうち{malformed}データの内容にカンマが入っているか、壊れています。", kWarn, true},
+    {MessageId::kIncompleteOutput, Outcome::kFileFailure, kFileError,
+     "{path}に書き込まれたデータは途中までです。", kWarn, true},
+    {MessageId::kLooksLikeUtf8, Outcome::kHeaderMismatch, "入力ファイルエラー",
+     "{path}はUTF-8で書かれているようです。MiravelはShift-JIS（コードページ932）のファイルを読みます。"
+     "iconv -f UTF-8 -t CP932 {path} > 新しい名前.csv で変換できます。",
+     kWarn, true},
+    {MessageId::kUnreadAfterMark, Outcome::kConverted, "警告",
+     "{line}行目のファイル終端記号（0x1A）より後の{bytes}バイトは読んでいません。", kWarn, false},
+    {MessageId::kCalendarIntoCalendar, Outcome::kNotSupported, "インフォメーション",
+     "iCalendar形式のファイルはCSVにだけ変換できます。", kWarn, true},
+    {MessageId::kCalendarNotRead, Outcome::kNotSupported, "インフォメーション",
+     "このMiravelはiCalendar形式を読み込めません。", kWarn, true},
 };
 
 // MakeMessage finds a row by its id's place.
@@ -88,11 +105,13 @@ constexpr bool InIdOrder() {
 static_assert(InIdOrder());
 
 std::string Value(std::string_view name, const MessageValues& v) {
-  if (name == "path") return v.path;
+  if (name == "path") return WithControlsShown(v.path);
   if (name == "records") return std::to_string(v.records);
   if (name == "next") return std::to_string(v.records + 1);
   if (name == "malformed") return std::to_string(v.malformed);
   if (name == "reason") return v.reason;
+  if (name == "line") return std::to_string(v.line);
+  if (name == "bytes") return std::to_string(v.bytes);
   std::string unknown(1, '{');
   unknown.append(name).push_back('}');
   return unknown;
@@ -101,6 +120,22 @@ std::string Value(std::string_view name, const MessageValues& v) {
 }  // namespace
 
 std::span<const OutcomeRow> OutcomeTable() { return kOutcomes; }
+
+std::string WithControlsShown(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) {
+      out += c;
+    } else if (b == '\t') {
+      out += "\\t";
+    } else {
+      out += {'\\', 'x', kHex[b >> 4], kHex[b & 0xF]};
+    }
+  }
+  return out;
+}
 
 int ExitCode(Outcome outcome, int signal_number) {
   for (const OutcomeRow& row : kOutcomes) {
@@ -126,6 +161,7 @@ Message MakeMessage(MessageId id, const MessageValues& values) {
     rest.remove_prefix(close + 1);
   }
   text += rest;
+  for (const std::string& note : values.notes) text += "\n" + note;
   return {std::move(text), std::string(row.title), row.flags, row.beep, row.outcome};
 }
 

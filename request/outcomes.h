@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace miravel {
 
@@ -65,21 +66,33 @@ enum class MessageId {
   kNoMemory,
   kUnexpected,
   // An interruption before the output was touched, after it was emptied,
-  // and where it could not be emptied (a pipe).
+  // after what it had been given was taken back out of a stream that held
+  // more before, and where it could not be cut back (a pipe).
   kInterrupted,
   kInterruptedEmptied,
+  kInterruptedCutBack,
   kInterruptedPartial,
   // The summary of a check of the input.
   kCheckedSound,
   kCheckedMalformed,
+  // Lines that follow another message: an output left incomplete, an
+  // input that looks like UTF-8.
+  kIncompleteOutput,
+  kLooksLikeUtf8,
+  // A warning beside a result: what a 0x1A mark left unread.
+  kUnreadAfterMark,
+  // An iCalendar input with an iCalendar output, and an iCalendar input in
+  // a build without libical.
+  kCalendarIntoCalendar,
+  kCalendarNotRead,
 };
 
 struct MessageRow {
   MessageId id;
   Outcome outcome;
   std::string_view title;
-  // With {path}, {records}, {next}, {malformed} and {reason} for the
-  // values of one message.
+  // With {path}, {records}, {next}, {malformed}, {reason}, {line} and
+  // {bytes} for the values of one message.
   std::string_view text;
   int flags;
   bool beep;  // before the message is shown
@@ -100,6 +113,11 @@ struct MessageValues {
   std::int64_t records = 0;  // {next} is one more
   std::int64_t malformed = 0;
   std::string reason;
+  // A physical line, and a count of bytes.
+  std::uint64_t line = 0;
+  std::uint64_t bytes = 0;
+  // Lines that follow the message's own text, each on a line of its own.
+  std::vector<std::string> notes;
 
   static MessageValues Path(std::string path, std::string reason = {}) {
     MessageValues v;
@@ -115,7 +133,13 @@ struct MessageValues {
   }
 };
 
+// The values are put in as they are, but for the file names, whose control
+// bytes are shown escaped.
 Message MakeMessage(MessageId id, const MessageValues& values = {});
+
+// Bytes with each control byte (0x00 to 0x1F, 0x7F) written as an escape,
+// "\t" or "\x1B", so that no text shown to the user holds one.
+std::string WithControlsShown(std::string_view bytes);
 
 }  // namespace miravel
 

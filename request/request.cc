@@ -39,9 +39,12 @@ std::optional<MessageId> FailedCheck(const Settings& s, Checks checks, Env& env)
   return std::nullopt;
 }
 
-// Opens the file once as a test. A regular file is closed again at once
-// and opened anew for the conversion; a pipe, a FIFO or a device cannot be
-// read or written anew, so its handle is kept for the conversion.
+// Opens the file once as a test: it can be read, or written (created
+// where it is missing, but not cut: an output keeps what it holds until
+// there is something to write in its place). A regular file is closed
+// again at once and opened anew for the conversion; a pipe, a FIFO or a
+// device cannot be read or written anew, so its handle is kept for the
+// conversion.
 struct TestOpen {
   bool ok = false;
   std::unique_ptr<File> kept;
@@ -50,10 +53,6 @@ struct TestOpen {
 TestOpen OpenOnce(Env& env, const std::string& name, Access access) {
   TestOpen test;
   if (!env.Open(name, access, &test.kept).ok()) return test;
-  if (access == Access::kWrite && !test.kept->Truncate().ok()) {
-    test.kept.reset();
-    return test;
-  }
   if (test.kept->regular()) {
     test.ok = test.kept->Close().ok();
     test.kept.reset();
@@ -70,6 +69,20 @@ class Reporter {
   RequestResult operator()(MessageId id, const MessageValues& values = {},
                            std::optional<std::int64_t> records = std::nullopt) {
     Message message = MakeMessage(id, values);
+    ui_.ShowMessage(message);
+    return {message.outcome, records, signal_number_};
+  }
+
+  // The message with more after its text: why a record is malformed,
+  // or what a calendar's reading skipped.
+  // The message with `more` right after its own text, before its notes.
+  RequestResult Detailed(MessageId id, MessageValues values, std::optional<std::int64_t> records,
+                         const std::string& more) {
+    std::vector<std::string> notes = std::move(values.notes);
+    values.notes.clear();
+    Message message = MakeMessage(id, values);
+    message.text += more;
+    for (const std::string& note : notes) message.text += "\n" + note;
     ui_.ShowMessage(message);
     return {message.outcome, records, signal_number_};
   }
@@ -101,10 +114,68 @@ struct Plan {
   const OutputEntry* output = nullptr;
 };
 
+// A line in UTF-8, as most editors save a file today: it opens with a
+// byte order mark, or holds characters beyond ASCII and nothing that is
+// not UTF-8. Shift-JIS text is almost never valid UTF-8.
+bool LooksLikeUtf8(std::string_view line) {
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") return true;
+  bool beyond_ascii = false;
+  for (std::size_t i = 0; i < line.size();) {
+    auto b = static_cast<unsigned char>(line[i]);
+    std::size_t length = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                         : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > line.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return false;
+    }
+    beyond_ascii = beyond_ascii || length > 1;
+    i += length;
+  }
+  return beyond_ascii;
+}
+
+// What writes the output: the input kind's reader, or the output kind's
+// writer; or why neither can.
+struct Run {
+  WriteOutput write = nullptr;
+  std::optional<MessageId> refused;
+  MessageValues values;
+};
+
+Run RunOf(const Settings& s) {
+  const InputEntry* from = InputFor(s.input_kind, s.input_path);
+  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
+  if (from == nullptr || kind == nullptr) {
+    return {nullptr, MessageId::kUnexpected, MessageValues::Path({}, from ? "output kind" : "input kind")};
+  }
+  if (!from->built()) return {nullptr, MessageId::kCalendarNotRead, {}};
+  if (!kind->built()) return {nullptr, MessageId::kCalendarNotBuilt, {}};
+  WriteOutput write = RunFor(*from, *kind);
+  if (write == nullptr) return {nullptr, MessageId::kCalendarIntoCalendar, {}};
+  return {write, std::nullopt, {}};
+}
+
+// What follows a message's text: why, in brackets, and a remark as the
+// next sentence.
+std::string Why(const Problem& p) { return p.detail.empty() ? "" : "（" + std::string(p.detail) + "）"; }
+std::string Remark(const std::string& remark) { return "。" + remark; }
+
 ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env) {
-  ConvertOptions options{s.pi3000, [&env] { return env.LocalDate(); }, &env.interruption()};
+  ConvertOptions options;
+  options.pi3000 = s.pi3000;
+  options.run_date = [&env] { return env.LocalDate(); };
+  options.interruption = &env.interruption();
   options.progress = [&ui](const Progress& p) { ui.ShowProgress(p); };
+  options.calendar = s.calendar;
   return options;
+}
+
+// The header mismatch's values: a note on how to convert an input that
+// looks like UTF-8.
+MessageValues Utf8Note(bool utf8, const std::string& input) {
+  MessageValues values;
+  if (utf8) values.notes.push_back(MakeMessage(MessageId::kLooksLikeUtf8, MessageValues::Path(input)).text);
+  return values;
 }
 
 std::unique_ptr<InputFile> OpenInput(TestOpen& in, Env& env, const std::string& path) {
@@ -123,9 +194,8 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   if (!out.ok) return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
   const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
   if (entry == nullptr) return report(MessageId::kNotSupported);
-  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
-  if (kind == nullptr) return report(MessageId::kUnexpected, MessageValues::Path({}, "output kind"));
-  if (!kind->built()) return report(MessageId::kCalendarNotBuilt);
+  Run run = RunOf(s);
+  if (run.refused) return report(*run.refused, run.values);
 
   // Opened in this order so that the output closes first on any way out.
   // Another Miravel may have taken a file since its test open: that is
@@ -149,22 +219,35 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
 
   std::int64_t records = -1;
   ConvertResult result = ConvertResult::kConverted;
+  std::string detail;
+  ConvertOptions options = OptionsFor(s, ui, env);
+  bool utf8 = false;
+  options.header_mismatch = [&utf8](std::string_view line) { utf8 = LooksLikeUtf8(line); };
+  options.unread = [&ui](const UnreadAfterMark& unread) {
+    MessageValues values;
+    values.line = unread.line;
+    values.bytes = unread.bytes;
+    ui.ShowWarning(MakeMessage(MessageId::kUnreadAfterMark, values));
+  };
+  options.stopped = [&detail](const Problem& p) { detail = Why(p); };
+  options.remark = [&detail](const std::string& remark) { detail = Remark(remark); };
   failed = Guarded(output.get(), env, [&] {
-    result = kind->write(*entry->converter, *input, output.get(), OptionsFor(s, ui, env), records);
+    result = run.write(*entry->converter, *input, output.get(), options, records);
   });
   if (failed) return report(*failed);
   switch (result) {
     case ConvertResult::kConverted:
-      return report(MessageId::kConverted, MessageValues::Count(records), records);
+      return report.Detailed(MessageId::kConverted, MessageValues::Count(records), records, detail);
     case ConvertResult::kHeaderMismatch: {
-      RequestResult done = report(MessageId::kHeaderMismatch);
+      RequestResult done =
+          report.Detailed(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path), std::nullopt, detail);
       ui.AfterHeaderMismatch();
       return done;
     }
     case ConvertResult::kMalformedRecord:
       break;
   }
-  return report(MessageId::kMalformedRecord, MessageValues::Count(records), records);
+  return report.Detailed(MessageId::kMalformedRecord, MessageValues::Count(records), records, detail);
 }
 
 RequestResult CheckInput(const Settings& s, RequestUi& ui,
@@ -175,26 +258,31 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
   if (!in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
   if (entry == nullptr) return report(MessageId::kNotSupported);
-  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
-  if (kind == nullptr) return report(MessageId::kUnexpected, MessageValues::Path({}, "output kind"));
-  if (!kind->built()) return report(MessageId::kCalendarNotBuilt);
+  Run run = RunOf(s);
+  if (run.refused) return report(*run.refused, run.values);
 
   std::int64_t records = 0, malformed = 0;
   ConvertResult result = ConvertResult::kConverted;
   ConvertOptions options = OptionsFor(s, ui, env);
+  bool utf8 = false;
+  options.header_mismatch = [&utf8](std::string_view line) { utf8 = LooksLikeUtf8(line); };
   options.report = [&](const Problem& p) {
-    ++malformed;
+    if (!p.approximated) ++malformed;
     report_problem(p);
   };
+  std::string remark, detail;
+  options.remark = [&remark](const std::string& r) { remark = Remark(r); };
+  options.stopped = [&detail](const Problem& p) { detail = Why(p); };
   std::optional<Failure> failed = Guarded(nullptr, env, [&] {
     std::unique_ptr<InputFile> input = OpenInput(in, env, s.input_path);
-    result = kind->write(*entry->converter, *input, nullptr, options, records);
+    result = run.write(*entry->converter, *input, nullptr, options, records);
   });
   if (failed) return report(*failed);
   switch (result) {
-    case ConvertResult::kHeaderMismatch: return report(MessageId::kHeaderMismatch);
+    case ConvertResult::kHeaderMismatch:
+      return report.Detailed(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path), std::nullopt, detail);
     case ConvertResult::kConverted:
-      return report(MessageId::kCheckedSound, MessageValues::Count(records));
+      return report.Detailed(MessageId::kCheckedSound, MessageValues::Count(records), std::nullopt, remark);
     case ConvertResult::kMalformedRecord: break;
   }
   return report(MessageId::kCheckedMalformed, MessageValues::Count(records, malformed));

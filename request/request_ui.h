@@ -20,6 +20,9 @@ class RequestUi {
   // How far the conversion or check has come, told on the thread that
   // runs the request, a few times a megabyte.
   virtual void ShowProgress(const Progress&) {}
+  // A warning beside the result, shown before it where the front shows
+  // warnings at all.
+  virtual void ShowWarning(const Message&) {}
 };
 
 }  // namespace miravel

@@ -48,11 +48,20 @@ need_packages() {
 
 BUILD_PACKAGES=(cmake make g++ libcli11-dev qt6-base-dev libical-dev)
 # What the tests and the benchmarks need besides: GoogleTest, Google
-# Benchmark, and the independent iCalendar parsers the export is held to.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3-icalendar python3-vobject)
+# Benchmark, and the independent iCalendar parsers and recurrence expander
+# the export and the import are held to.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3-icalendar python3-vobject
+               python3-recurring-ical-events)
 # What the dialog needs to show its Japanese texts, Qt's own among them and
 # the system's reasons for failures, and to run without a screen.
 APP_PACKAGES=(fonts-ipafont-gothic libgl-dev qt6-translations-l10n libc-l10n locales)
+# What the page needs: Emscripten (with Node.js for its optimiser), and
+# Python for serving the page.
+WEB_PACKAGES=(cmake make emscripten python3)
+# What testing the page needs: Chromium, in Japanese, driven by Selenium.
+WEB_TEST_PACKAGES=(chromium chromium-l10n chromium-driver python3-selenium)
+# What the Windows build, its installer and their tests under Wine need.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 nsis)
 # What the Windows dialog's tests and picture need: the cross-compiler,
 # Wine, a virtual screen with a window manager, keys sent to it, the
 # Japanese fonts Wine draws the dialog with.

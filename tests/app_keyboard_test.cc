@@ -224,7 +224,8 @@ class KeyboardTest : public QObject {
                                            testing::Sjis("\" \",\" \",\"会議\",97/03/15,10:00:00,11:00:00,\"0\"\r\n"));
     testing::RecordingUi request;
     RunRequest(testing::Request{0, 0, 0, dir / "in.csv", "/dev/full"}.For(), request);
-    QCOMPARE(QString::fromStdString(testing::OnlyMessage(request).text),
+    // Its first line; a device keeps what it was given, as the next one says.
+    QCOMPARE(QString::fromStdString(testing::OnlyMessage(request).text).section(u'\n', 0, 0),
              QStringLiteral("/dev/fullへの書き込み中にエラーが発生しました（デバイスに空き領域がありません）"));
   }
 };

@@ -434,6 +434,7 @@ class DialogTest : public QObject {
     QCOMPARE(output.size(), 3);
     QCOMPARE(output.mid(0, 2), filters);
     QVERIFY(output[2].startsWith(QStringLiteral("iCalendar(*.ics) (")));
+    QCOMPARE(InputFileFilters(), output);
   }
 
   void droppingAFileFillsItsField() {

@@ -110,10 +110,10 @@ TEST_F(CliTest, InterruptedConversionLeavesItsOutputEmpty) {
     // More than the output's buffer, so some of it reaches the file.
     const std::string half = ManyRecords(8000);
     ASSERT_EQ(::write(feed, half.data(), half.size()), static_cast<ssize_t>(half.size()));
-    for (int i = 0; i < 500 && ReadFile(out).empty(); ++i) {
+    for (int i = 0; i < 500 && ReadFile(out) == "old"; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_FALSE(ReadFile(out).empty());
+    ASSERT_NE(ReadFile(out), "old");
     ::kill(pid, signal_number);
     EXPECT_EQ(testing::WaitFor(pid), 128 + signal_number);
     ::close(feed);

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "request/outcomes.h"
+#include "convert/choices.h"
+#include "request/outputs.h"
 #include "tests/cli_fixture.h"
 
 namespace miravel {
@@ -165,10 +167,11 @@ TEST_F(CliTest, PipesCarryTheFileAndNothingElse) {
 
 TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
   std::string help = Run("--help").out;
-  std::string manual = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/cli/miravel-convert.1.in");
+  std::string manual = ReadFile(std::string(MIRAVEL_CLI_BUILD_DIR) + "/miravel-convert.1");
   std::string readme = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/README.md");
   for (const char* option : {"--link", "--type", "--mode", "--pi3000", "--run-date", "--format",
-                             "--check", "--output-dir", "--help", "--version"}) {
+                             "--check", "--output-dir", "--progress", "--no-progress", "--help",
+                             "--version"}) {
     std::string in_manual = option;  // troff writes each - as \-
     for (std::size_t i = 0; (i = in_manual.find('-', i)) != std::string::npos; i += 2) {
       in_manual.insert(i, "\\");
@@ -186,6 +189,75 @@ TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
               std::string::npos) << code;
     EXPECT_NE(manual.find(".B " + code + "\n" + troff + "\n"), std::string::npos) << code;
     EXPECT_NE(readme.find("| " + code + " | " + meaning + " |"), std::string::npos) << code;
+  }
+}
+
+// Every entry of the choice tables and the output registry reaches --help,
+// the completion script, the manual and the README, with its number where
+// it has one, and the manual with the dialog's label.
+TEST_F(CliTest, TheTablesDriveHelpCompletionManualAndReadme) {
+  const std::string help = Run("--help").out;
+  const std::string built = MIRAVEL_CLI_BUILD_DIR;
+  const std::string completion = ReadFile(built + "/miravel-convert.bash");
+  const std::string manual = ReadFile(built + "/miravel-convert.1");
+  const std::string readme = ReadFile(std::string(MIRAVEL_SOURCE_DIR) + "/README.md");
+  auto troff = [](std::string text) {
+    for (std::size_t i = 0; (i = text.find('-', i)) != std::string::npos; i += 2) text.insert(i, "\\");
+    return text;
+  };
+  // The words the completion offers after an option, each with a space after it.
+  auto completes = [&](const std::string& option, std::string_view word) {
+    std::size_t line = completion.find("    " + option + ")");
+    std::size_t from = completion.find("-W '", line), to = completion.find('\'', from + 4);
+    if (line == std::string::npos || from == std::string::npos || to == std::string::npos) return false;
+    std::string words = " " + completion.substr(from + 4, to - from - 4) + " ";
+    return words.find(" " + std::string(word) + " ") != std::string::npos;
+  };
+  auto check = [&](const std::string& option, const auto& list) {
+    for (std::size_t i = 0; i < std::size(list); ++i) {
+      const auto& c = list[i];
+      std::string word(c.word), n = std::to_string(i);
+      SCOPED_TRACE(option + " " + word);
+      EXPECT_NE(help.find(word + " (" + n), std::string::npos);
+      EXPECT_TRUE(completes(option, word));
+      EXPECT_NE(manual.find(".B " + troff(word) + " (" + n + ")\n"), std::string::npos);
+      EXPECT_NE(manual.find("\"" + std::string(c.label) + "\""), std::string::npos);
+      EXPECT_NE(readme.find("`" + word + "` (" + n), std::string::npos);
+    }
+  };
+  check("--link", kLinkFormats);
+  check("--type", kDataTypes);
+  check("--mode", kDirections);
+  for (const OutputEntry& e : Outputs()) {
+    std::string word(e.word);
+    SCOPED_TRACE(word);
+    EXPECT_NE(help.find(word + " (" + std::string(e.meaning)), std::string::npos);
+    EXPECT_TRUE(completes("--format", word));
+    EXPECT_NE(manual.find(".B " + word + "\n" + std::string(e.meaning)), std::string::npos);
+    EXPECT_NE(readme.find("`" + word + "`"), std::string::npos);
+  }
+}
+
+// How far a run has come is one line of standard error, written over as
+// it goes and taken away before the result; only where it is asked for or
+// where standard error is a terminal (here it is a file).
+TEST_F(CliTest, ProgressIsOneLineWrittenOver) {
+  std::string big = testing::InputHeaders(ScheduleZaurusToOrganizer);
+  const std::string record = Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")") + "\r\n";
+  while (big.size() < (4u << 20)) big += record;
+  testing::WriteFile(in, big);
+  Result shown = Run("--progress " + kOfficeSchedule + in + " " + out);
+  EXPECT_EQ(shown.exit_code, 0) << shown.err;
+  EXPECT_EQ(shown.err.find('\n'), std::string::npos) << shown.err;
+  EXPECT_EQ(shown.err.rfind("\r", 0), 0u) << shown.err;
+  EXPECT_NE(shown.err.find("%  "), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find(" MB/s"), std::string::npos) << shown.err;
+  EXPECT_EQ(shown.err.back(), '\r');  // taken away before the result
+  EXPECT_EQ(shown.out, std::to_string((big.size() - testing::InputHeaders(ScheduleZaurusToOrganizer).size()) /
+                                      record.size()) + "データが正常に変換されましました\n");
+  for (const char* quiet : {"", "--no-progress "}) {
+    Result r = Run(quiet + kOfficeSchedule + in + " " + out);
+    EXPECT_EQ(r.err, "") << quiet;
   }
 }
 

@@ -188,9 +188,16 @@ TEST_F(DialogModelTest, OtherOutcomesLeaveTheControlsAsTheyAre) {
   EXPECT_EQ(view.messages[0].text, "1データが正常に変換されましました");
 }
 
+TEST_F(DialogModelTest, AWarningComesInItsOwnBoxBeforeTheResult) {
+  testing::WriteFile(in, kGood + "\x1a" + kGood.substr(kGood.find('\n') + 1));
+  ChooseSchedule(in);
+  EXPECT_EQ(model.Execute(view, DefaultEnv()).outcome, Outcome::kConverted);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"message 警告", "message コンバート結果"}));
+}
+
 TEST_F(DialogModelTest, ALongRunShowsItsProgressAndCancelStopsItAsAnInterruption) {
   testing::WriteFile(in, kGood);
-  testing::WriteFile(out, "kept until the conversion begins");
+  testing::WriteFile(out, "kept while nothing is converted");
   Gate gate;
   testing::SlowReadEnv env([&gate] { gate.Pass(); });
   ChooseSchedule(in);
@@ -204,8 +211,9 @@ TEST_F(DialogModelTest, ALongRunShowsItsProgressAndCancelStopsItAsAnInterruption
   EXPECT_FALSE(was_done);
   EXPECT_EQ(result.outcome, Outcome::kInterrupted);
   EXPECT_EQ(view.calls, (std::vector<std::string>{"progress", "message 中断"}));
-  EXPECT_EQ(view.messages[0].text, "変換を中断しました。" + out + "は空にしました。");
-  EXPECT_EQ(testing::ReadFile(out), "");
+  // Stopped before its first record: the output is as it was.
+  EXPECT_EQ(view.messages[0].text, "変換を中断しました。");
+  EXPECT_EQ(testing::ReadFile(out), "kept while nothing is converted");
   EXPECT_EQ(model.path(PathField::kInput), in);
 }
 
@@ -217,21 +225,27 @@ TEST_F(DialogModelTest, AShortRunShowsNoProgress) {
   EXPECT_EQ(view.calls, std::vector<std::string>{"message コンバート結果"});
 }
 
-TEST(FileFilters, AreTheOutputRegistrysWithEveryFileBetween) {
-  std::vector<FileFilter> open = OpenFilters(), save = SaveFilters();
-  ASSERT_EQ(open.size(), 2u);
-  EXPECT_EQ(open[0].label, Outputs()[0].filter_label);
-  EXPECT_EQ(open[0].suffix, Outputs()[0].suffix);
-  EXPECT_EQ(open[1].label, "全部(*.*)");
-  EXPECT_EQ(open[1].patterns, std::vector<std::string>{"*"});
-  EXPECT_EQ(open[1].suffix, "");
-  ASSERT_EQ(save.size(), 1 + Outputs().size());
-  for (std::size_t i = 1; i < Outputs().size(); ++i) {
-    EXPECT_EQ(save[1 + i].label, Outputs()[i].filter_label);
-    EXPECT_EQ(save[1 + i].suffix, Outputs()[i].suffix);
+// Each dialog's filters are its registry's: the CSV files first, every
+// file next, then each other kind, with the suffix a typed name gets.
+template <class Entry>
+void ExpectFiltersOf(const std::vector<FileFilter>& filters, std::span<const Entry> kinds) {
+  ASSERT_EQ(filters.size(), 1 + kinds.size());
+  EXPECT_EQ(filters[0].label, kinds[0].filter_label);
+  EXPECT_EQ(filters[0].suffix, ".csv");
+  EXPECT_EQ(filters[1].label, "全部(*.*)");
+  EXPECT_EQ(filters[1].patterns, std::vector<std::string>{"*"});
+  EXPECT_EQ(filters[1].suffix, "");
+  for (std::size_t i = 1; i < kinds.size(); ++i) {
+    EXPECT_EQ(filters[1 + i].label, kinds[i].filter_label);
+    EXPECT_EQ(filters[1 + i].suffix, kinds[i].suffix);
   }
-  EXPECT_EQ(save.back().suffix, ".ics");
-  EXPECT_EQ(save.back().patterns, (std::vector<std::string>{"*.ics", "*.ICS"}));
+}
+
+TEST(FileFilters, AreTheRegistrysWithEveryFileBetween) {
+  ExpectFiltersOf(OpenFilters(), Inputs());
+  ExpectFiltersOf(SaveFilters(), Outputs());
+  EXPECT_EQ(SaveFilters().back().suffix, ".ics");
+  EXPECT_EQ(SaveFilters().back().patterns, (std::vector<std::string>{"*.ics", "*.ICS"}));
 }
 
 TEST(ProgressText, CountsAndSizes) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <system_error>
 
 #include "convert/schedule.h"
 #include "request/request.h"
@@ -94,7 +95,8 @@ TEST_F(FileFaultsTest, InterruptionsAndLackOfMemoryLeaveNoHalfWrittenOutput) {
     std::string text;
     std::string output;
   } cases[] = {
-      {"interrupted while converting", [](testing::TestEnv& e) { e.InterruptNth(Op::kRead, 5, 15); },
+      // Once something is written, whatever else is still to come.
+      {"interrupted while converting", [](testing::TestEnv& e) { e.InterruptNth(Op::kWrite, 2, 15); },
        Outcome::kInterrupted, "変換を中断しました。" + out + "は空にしました。", ""},
       {"interrupted at the first open", [](testing::TestEnv& e) { e.InterruptNth(Op::kOpen, 1, 2); },
        Outcome::kInterrupted, "変換を中断しました。", "old contents"},
@@ -102,6 +104,13 @@ TEST_F(FileFaultsTest, InterruptionsAndLackOfMemoryLeaveNoHalfWrittenOutput) {
        Outcome::kFileFailure, "メモリが足りないため、変換できませんでした。", ""},
       // On the thread that writes behind, too.
       {"no memory while writing", [](testing::TestEnv& e) { e.NoMemoryAtNth(Op::kWrite, 3); },
+       Outcome::kFileFailure, "メモリが足りないため、変換できませんでした。", ""},
+      // A thread that cannot be had is memory that cannot be had.
+      {"no thread", [](testing::TestEnv& e) {
+         e.OnNth(Op::kWrite, 3, []() -> Status {
+           throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+         });
+       },
        Outcome::kFileFailure, "メモリが足りないため、変換できませんでした。", ""},
   };
   for (const auto& c : cases) {

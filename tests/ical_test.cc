@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "convert/converters.h"
 #include "convert/item.h"
@@ -25,7 +27,7 @@ std::optional<Item> Read(const Format& format, const std::string& utf8_line) {
   line = Sjis(utf8_line) + "\n";
   static Record record;
   if (!record.Split(line, format.record_commas)) return std::nullopt;
-  return format.read_item(record);
+  return format.read_item(record).item;
 }
 
 TEST(IcalItemTest, DatesAndTimesMustBeRealOnes) {
@@ -56,6 +58,48 @@ TEST(IcalItemTest, DatesAndTimesMustBeRealOnes) {
       {kOrganizerToDoFormat, R"(0,"","0002-02-02 02:02:02.000000000","1997-04-31 00:00:00.000000000","a","","","なし","0002-02-02 02:02:02.000000000",)", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.format, c.line).has_value(), c.real) << c.line;
+}
+
+TEST(IcalItemTest, AFlawNamesItsFieldAndWhetherDateOrTime) {
+  using enum Flaw::Kind;
+  const struct {
+    const Format& format;
+    const char* line;
+    Flaw::Kind kind;
+    int field;
+  } cases[] = {
+      {kZaurusScheduleFormat, R"(" "," ","a",97/02/29,10:00:00,11:00:00,"0")", kDate, 4},
+      {kZaurusScheduleFormat, R"(" "," ","a",97/1/1,10:00:00,11:00:00,"0")", kDate, 4},
+      {kZaurusScheduleFormat, R"(" "," ","a",97/03/15,24:00:00,11:00:00,"0")", kTime, 5},
+      {kZaurusScheduleFormat, R"(" "," ","a",97/03/15,10:00:00,11:00,"0")", kTime, 6},
+      {kOrganizerScheduleFormat, R"(0,"","1997-13-01 10:00:00.000000000","1997-03-15 11:00:00.000000000","a","","",0)", kDate, 3},
+      {kOrganizerScheduleFormat, R"(0,"","1997-03-15 10:00:00.000000000","1997-03-15 10:61:00.000000000","a","","",0)", kTime, 4},
+      {kOrganizerScheduleFormat, R"(0,"","1997-03-15","1997-03-15 11:00:00.000000000","a","","",0)", kTime, 3},
+      {kZdtranScheduleFormat, R"("D"," ","199703001000  ","199703151100  ",," ","a")", kDate, 3},
+      {kZaurusAnniversaryFormat, R"("Y",04/02/30,"a")", kDate, 2},
+      {kOrganizerAnniversaryFormat, R"(0,"","1900-02-29 00:00:00.000000000","a","","",0,)", kDate, 3},
+      {kZaurusActionListFormat, R"(" "," ","Ａ","a",97/00/01,,97/03/14)", kDate, 5},
+      {kOrganizerToDoFormat, R"(0,"","1997-03-14 00:00:00.000000000","1997-04-31 00:00:00.000000000","a","","","なし","0002-02-02 02:02:02.000000000",)", kDate, 4},
+  };
+  for (const auto& c : cases) {
+    static std::string line;
+    line = Sjis(c.line) + "\n";
+    Record record;
+    ASSERT_TRUE(record.Split(line, c.format.record_commas)) << c.line;
+    ItemRead read = c.format.read_item(record);
+    ASSERT_FALSE(read.item) << c.line;
+    EXPECT_EQ(read.flaw.kind, c.kind) << c.line;
+    EXPECT_EQ(read.flaw.field, c.field) << c.line;
+  }
+  std::string line = Sjis(R"(" "," ","a",97/02/29,10:00:00,11:00:00,"0")") + "\n";
+  Record record;
+  ASSERT_TRUE(record.Split(line, kZaurusScheduleFormat.record_commas));
+  EXPECT_EQ(FlawText(kZaurusScheduleFormat, record, kZaurusScheduleFormat.read_item(record).flaw),
+            "予定日「97/02/29」は暦にない日付です");
+  line = Sjis(R"("D"," ","199703152400  ","199703151100  ",," ","a")") + "\n";
+  ASSERT_TRUE(record.Split(line, kZdtranScheduleFormat.record_commas));
+  EXPECT_EQ(FlawText(kZdtranScheduleFormat, record, kZdtranScheduleFormat.read_item(record).flaw),
+            "開始時刻「\"199703152400  \"」は時刻として正しくありません");
 }
 
 TEST(IcalItemTest, EndsAfterTheStartAndYearsThatLackTheDate) {
@@ -148,12 +192,198 @@ TEST(IcalExportTest, EveryExampleAndTheEdgesPassLibical) {
     EXPECT_EQ(result.outcome, c.outcome);
     ExpectValidCalendar(testing::ReadFile(dir / "OUT.ICS"), c.components);
   }
-  // A header that does not match leaves the output empty, as a conversion does.
+  // A header that does not match leaves the output as it was, as a conversion does.
   testing::WriteFile(dir / "in.csv", "no header\r\n");
+  testing::WriteFile(dir / "out.ics", "");
   testing::RecordingUi ui;
   EXPECT_EQ(RunRequest(testing::Request{0, 0, 0, dir / "in.csv", dir / "out.ics"}.For(), ui).outcome,
             Outcome::kHeaderMismatch);
   EXPECT_EQ(testing::ReadFile(dir / "out.ics"), "");
+}
+
+// Exports `records` (Shift-JIS, each without its line end) of the format
+// that `converter` reads, and parses what is written.
+struct Exported {
+  RequestResult result;
+  std::string text;
+  std::vector<std::string> uids;
+};
+
+Exported Export(const Converter& converter, const std::vector<std::string>& records,
+                const std::string& time_zone = {}) {
+  testing::TempDir dir;
+  std::string input = testing::InputHeaders(converter);
+  for (const std::string& r : records) input += r + "\r\n";
+  testing::WriteFile(dir / "in.csv", input);
+  const ConverterEntry* entry = nullptr;
+  for (const ConverterEntry& e : kConverters) {
+    if (e.converter == &converter) entry = &e;
+  }
+  Settings s;
+  s.link = entry->link;
+  s.data_type = entry->data_type;
+  s.direction = entry->direction;
+  s.input_path = dir / "in.csv";
+  s.output_path = dir / "out.ics";
+  s.calendar.time_zone = time_zone;
+  testing::RecordingUi ui;
+  Exported e{RunRequest(s, ui, testing::TestEnv{}.target()), testing::ReadFile(dir / "out.ics"), {}};
+  icalcomponent* cal = icalparser_parse_string(e.text.c_str());
+  for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c != nullptr;
+       c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+    if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT) e.uids.push_back(icalcomponent_get_uid(c));
+  }
+  icalcomponent_free(cal);
+  return e;
+}
+
+// The one component of a calendar, parsed: its property `kind` as text,
+// or "none".
+std::string OnlyValue(const std::string& text, icalproperty_kind kind) {
+  icalcomponent* cal = icalparser_parse_string(text.c_str());
+  icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT);
+  icalproperty* p = c == nullptr ? nullptr : icalcomponent_get_first_property(c, kind);
+  std::string value = p == nullptr ? "none" : icalproperty_get_value_as_string(p);
+  icalcomponent_free(cal);
+  return value;
+}
+
+TEST(IcalExportTest, YearsTextsAndCategoriesAsLibicalReadsThem) {
+  const struct {
+    const Converter& converter;
+    std::string record;  // Shift-JIS
+    icalproperty_kind kind;
+    std::string value;
+  } cases[] = {
+      {ScheduleOrganizerToZaurus, Sjis(R"(0,"","3001-06-01 10:00:00.000000000","3001-06-01 11:00:00.000000000","a","","",0)"),
+       ICAL_DTSTART_PROPERTY, "30010601T100000"},
+      {ScheduleOrganizerToZdtran, Sjis(R"(0,"","9999-12-31 23:00:00.000000000","9999-12-31 23:30:00.000000000","a","","",0)"),
+       ICAL_DTEND_PROPERTY, "99991231T233000"},
+      // The night after the last day of 9999 has no date: no end.
+      {ScheduleOrganizerToZaurus, Sjis(R"(0,"","9999-12-31 23:00:00.000000000","9999-12-31 01:00:00.000000000","a","","",0)"),
+       ICAL_DTEND_PROPERTY, "none"},
+      {ScheduleZdtranToOrganizer, Sjis(R"("D"," ","500001011000  ","500001011100  ",," ","a")"),
+       ICAL_DTSTART_PROPERTY, "50000101T100000"},
+      {AnniversaryOrganizerToZaurus, Sjis(R"(0,"","9999-12-31 00:00:00.000000000","a","","",1,)"),
+       ICAL_DTSTART_PROPERTY, "99991231"},
+      {AnniversaryOrganizerToZaurus, Sjis(R"(0,"","9999-12-31 00:00:00.000000000","a","","",1,)"),
+       ICAL_DTEND_PROPERTY, "none"},
+      {AnniversaryOrganizerToZaurus, Sjis(R"(0,"","2001-05-03 00:00:00.000000000","a","","",0,)"),
+       ICAL_RRULE_PROPERTY, "none"},
+      {ToDoOrganizerToZaurus, Sjis(R"(0,"","5000-01-01 00:00:00.000000000","5000-02-01 00:00:00.000000000","a","","","なし","5000-01-20 00:00:00.000000000","終了")"),
+       ICAL_COMPLETED_PROPERTY, "50000120T120000Z"},
+      {ScheduleZaurusToOrganizer, std::string(R"(" "," ","a)") + '\0' + "b\rc\x1b" + "d\x7f" + R"(e	f",97/03/15,10:00:00,11:00:00,"0")",
+       ICAL_SUMMARY_PROPERTY, "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe	f"},
+      {ScheduleZaurusToOrganizer, "\" \",\" \",\"\x80\xA0\xFD\xFE\xFF\x82\xA0\",97/03/15,10:00:00,11:00:00,\"0\"",
+       ICAL_SUMMARY_PROPERTY, "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDあ"},
+      {ScheduleZaurusToOrganizer, Sjis(R"(" "," ","",97/03/15,10:00:00,11:00:00,"0")"), ICAL_SUMMARY_PROPERTY, "none"},
+      {ScheduleOrganizerToZaurus, Sjis(R"(0,"仕事","1997-03-15 10:00:00.000000000","1997-03-15 11:00:00.000000000","a","","",0)"),
+       ICAL_CATEGORIES_PROPERTY, "仕事"},
+      {ScheduleZaurusToOrganizer, Sjis(R"(" "," ","a",97/03/15,10:00:00,11:00:00,"0")"), ICAL_CATEGORIES_PROPERTY, "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    Exported e = Export(c.converter, {c.record});
+    EXPECT_EQ(e.result.outcome, Outcome::kConverted);
+    ExpectValidCalendar(e.text, 1);
+    EXPECT_EQ(OnlyValue(e.text, c.kind), c.value);
+  }
+}
+
+TEST(IcalExportTest, TimesInAZoneCarryItsTzidAndItsVtimezone) {
+  Exported e = Export(ScheduleZaurusToOrganizer, {Sjis(R"(" "," ","a",97/03/15,10:00:00,11:00:00,"0")")},
+                      "Asia/Tokyo");
+  ASSERT_EQ(e.result.outcome, Outcome::kConverted);
+  ExpectValidCalendar(e.text, 2);
+  EXPECT_NE(e.text.find("BEGIN:VTIMEZONE\r\nTZID:Asia/Tokyo\r\n"), std::string::npos) << e.text;
+  EXPECT_NE(e.text.find("DTSTART;TZID=Asia/Tokyo:19970315T100000\r\n"), std::string::npos) << e.text;
+  // Dates stay dates.
+  Exported day = Export(AnniversaryZaurusToOrganizer, {Sjis(R"("Y",04/05/03,"a")")}, "Asia/Tokyo");
+  EXPECT_NE(day.text.find("DTSTART;VALUE=DATE:19040503\r\n"), std::string::npos) << day.text;
+  // A zone libical does not know is refused, not taken for floating times.
+  EXPECT_EQ(Export(ScheduleZaurusToOrganizer, {}, "Mars/Olympus").result.outcome, Outcome::kFileFailure);
+}
+
+TEST(IcalExportTest, UidsOfUntouchedRecordsSurviveEditsAroundThem) {
+  auto entry = [](const char* text, const char* day) {
+    return Sjis(std::string(R"(" "," ",")") + text + R"(",97/03/)" + day + R"(,10:00:00,11:00:00,"0")");
+  };
+  std::string a = entry("a", "01"), b = entry("b", "02"), c = entry("c", "03"), d = entry("d", "04");
+  Exported before = Export(ScheduleZaurusToOrganizer, {a, b, b, c, d});
+  Exported after = Export(ScheduleZaurusToOrganizer, {entry("new", "05"), a, b, entry("c2", "03"), b, d});
+  Exported fewer = Export(ScheduleZaurusToOrganizer, {b, d, b});
+  ASSERT_EQ(before.uids.size(), 5u);
+  ASSERT_EQ(after.uids.size(), 6u);
+  ASSERT_EQ(fewer.uids.size(), 3u);
+  // Copies of one record are told apart by how many came before.
+  EXPECT_NE(before.uids[1], before.uids[2]);
+  EXPECT_EQ(after.uids[1], before.uids[0]);   // a
+  EXPECT_EQ(after.uids[2], before.uids[1]);   // the first b
+  EXPECT_EQ(after.uids[4], before.uids[2]);   // the second b
+  EXPECT_EQ(after.uids[5], before.uids[4]);   // d
+  EXPECT_NE(after.uids[3], before.uids[3]);   // c, edited
+  EXPECT_EQ(fewer.uids[0], before.uids[1]);
+  EXPECT_EQ(fewer.uids[1], before.uids[4]);
+  EXPECT_EQ(fewer.uids[2], before.uids[2]);
+}
+
+// What --check says of an input against what the export does with it, for
+// every input of the converters' fuzz corpus: the first byte chooses the
+// converter, the rest is the file.
+TEST(IcalExportTest, ACheckForAnExportAgreesWithTheExportOverTheFuzzCorpus) {
+  testing::TempDir dir;
+  int sound = 0, malformed = 0;
+  for (const auto& file : std::filesystem::directory_iterator(std::string(MIRAVEL_SOURCE_DIR) + "/fuzz/corpus/converter")) {
+    std::string bytes = testing::ReadFile(file.path());
+    if (bytes.empty()) continue;
+    const ConverterEntry& entry = kConverters[static_cast<unsigned char>(bytes[0]) % kConverters.size()];
+    testing::WriteFile(dir / "in.csv", bytes.substr(1));
+    Settings s;
+    s.link = entry.link;
+    s.data_type = entry.data_type;
+    s.direction = entry.direction;
+    s.input_path = dir / "in.csv";
+    s.output_kind = OutputKind::kCalendar;
+    std::optional<std::int64_t> first_malformed;
+    testing::RecordingUi check_ui;
+    RequestResult checked = CheckInput(s, check_ui, [&](const Problem& p) {
+      if (!first_malformed) first_malformed = p.record;
+    });
+    s.output_path = dir / "out.ics";
+    testing::RecordingUi export_ui;
+    RequestResult exported = RunRequest(s, export_ui);
+    SCOPED_TRACE(file.path().string());
+    ASSERT_EQ(checked.outcome, exported.outcome);
+    if (exported.outcome == Outcome::kConverted) {
+      EXPECT_EQ(testing::OnlyMessage(check_ui).text,
+                MakeMessage(MessageId::kCheckedSound, MessageValues::Count(*exported.records)).text);
+      ++sound;
+    } else if (exported.outcome == Outcome::kMalformedRecord) {
+      ASSERT_TRUE(first_malformed);
+      EXPECT_EQ(*exported.records, *first_malformed - 1);
+      ++malformed;
+    }
+  }
+  // The corpus reaches both.
+  EXPECT_GT(sound, 0);
+  EXPECT_GT(malformed, 0);
+}
+
+TEST(IcalExportTest, AMalformedDateIsNamedAfterTheOutcomesText) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer) +
+                                         testing::CrLf({Sjis(R"(" "," ","a",97/03/15,10:00:00,11:00:00,"0")"),
+                                                        Sjis(R"(" "," ","b",97/03/15,24:00:00,11:00:00,"0")")}));
+  testing::RecordingUi ui;
+  RequestResult result = RunRequest(testing::Request{0, 0, 0, dir / "in.csv", dir / "out.ics"}.For(), ui);
+  EXPECT_EQ(result.outcome, Outcome::kMalformedRecord);
+  EXPECT_EQ(testing::OnlyMessage(ui).text,
+            "1行までのデータは正常に変換されましました。2行のデータの内容にカンマが入っているか、壊れています。"
+            "以後のデータは変換しません。（開始時間「24:00:00」は時刻として正しくありません）");
+  // A conversion does not look at dates, and says nothing more.
+  testing::RecordingUi csv_ui;
+  EXPECT_EQ(RunRequest(testing::Request{0, 0, 0, dir / "in.csv", dir / "out.csv"}.For(), csv_ui).outcome,
+            Outcome::kConverted);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ struct Streams {
   std::string in = "/dev/null";
   std::string out = "/dev/null";
   std::string err = "/dev/null";
+  // Standard output opened for appending to what `out` holds, as >> does.
+  bool append = false;
 };
 
 // Starts `args` (args[0] the program's path); the process's id.

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs each line of the README's block of examples as it is written, from a
-# copy of the repository's examples, with the built programs on the PATH;
-# each must succeed, and each output it names must be there afterwards.
-#   readme_examples_test.sh README CLI_DIR EXAMPLES_DIR
+# copy of the repository's examples, with the built programs on the PATH,
+# and holds what it gives to EXPECTED: the exit code and messages of each
+# line (EXPECTED/runs.txt) and every file it writes (EXPECTED/out/...),
+# byte for byte, but for the day a calendar is stamped with. With
+# MIRAVEL_UPDATE_EXPECTED=1 it writes EXPECTED instead.
+#   readme_examples_test.sh README CLI_DIR EXAMPLES_DIR EXPECTED
 set -euo pipefail
-readme=$(realpath "$1") cli_dir=$2 examples=$3
+readme=$(realpath "$1") cli_dir=$(realpath "$2") examples=$3 expected=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,20 +20,29 @@ lines=$(readme_example_lines "$readme")
 [ -n "$lines" ] || { echo "no examples found in $readme" >&2; exit 1; }
 count=0
 while IFS= read -r line; do
-  echo "\$ $line"
-  bash -euo pipefail -c "$line" >/dev/null 2>"$work/stderr" || {
-    cat "$work/stderr" >&2
-    echo "failed: $line" >&2
-    exit 1
-  }
-  for word in $line; do
-    case $word in
-      out/*.csv | out/*.ics) [ -s "$word" ] || { echo "no output $word from: $line" >&2; exit 1; } ;;
-    esac
-  done
+  status=0
+  bash -euo pipefail -c "$line" >"$work/stdout" 2>"$work/stderr" || status=$?
+  {
+    echo "\$ $line"
+    echo "exit $status"
+    sed 's/^/out: /' "$work/stdout"
+    sed 's/^/err: /' "$work/stderr"
+  } >>"$work/runs.txt"
   count=$((count + 1))
 done <<<"$lines"
-for made in out/weeks/week-14.csv out/weeks/week-15.csv; do
-  [ -s "$made" ] || { echo "no output $made" >&2; exit 1; }
-done
-echo "$count examples ran"
+
+# A calendar is stamped with the day it is made: that day is not held to.
+today=$(date +%Y%m%d)
+find out -name '*.ics' -exec sed -i "s/^DTSTAMP:${today}T/DTSTAMP:<run date>T/" {} +
+
+if [ "${MIRAVEL_UPDATE_EXPECTED:-0}" = 1 ]; then
+  rm -rf "$expected"
+  mkdir -p "$expected"
+  cp "$work/runs.txt" "$expected/runs.txt"
+  cp -r out "$expected/out"
+  echo "$count examples written to $expected"
+  exit 0
+fi
+diff -u "$expected/runs.txt" "$work/runs.txt"
+diff -r "$expected/out" out >&2 || { echo "the examples wrote other files or bytes than $expected/out" >&2; exit 1; }
+echo "$count examples ran, each as expected"

@@ -38,6 +38,8 @@ class SlowReadEnv : public EnvWrapper {
     Status Close() override { return file_->Close(); }
     bool regular() const override { return file_->regular(); }
     std::optional<std::uint64_t> Size() override { return file_->Size(); }
+    bool inherited() const override { return file_->inherited(); }
+    std::optional<std::uint64_t> AppendPoint() override { return file_->AppendPoint(); }
 
    private:
     std::unique_ptr<File> file_;

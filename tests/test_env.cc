@@ -33,6 +33,8 @@ class FaultFile : public File {
   }
   bool regular() const override { return file_->regular(); }
   std::optional<std::uint64_t> Size() override { return file_->Size(); }
+  bool inherited() const override { return file_->inherited(); }
+  std::optional<std::uint64_t> AppendPoint() override { return file_->AppendPoint(); }
 
  private:
   std::unique_ptr<File> file_;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build of miravel-convert under Wine, against the Linux build:
-# every example of the README gives the same output bytes and exit code,
-# and a Japanese file name, one file under the names Windows gives it, a
+# every example of the README gives the same output bytes and exit code
+# (an .ics output exit 6 where the build has no iCalendar export), and a
+# Japanese file name, one file under the names Windows gives it, a
 # folder as input and two conversions into one output at once do what they
 # should.
 #   windows_check.sh LINUX_CONVERT WINDOWS_EXE README EXAMPLES_DIR
@@ -9,27 +10,29 @@ set -euo pipefail
 linux=$(realpath "$1") exe=$(realpath "$2") readme=$(realpath "$3") examples=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/readme_examples.sh"
-wine=${WINE:-/usr/lib/wine/wine64}
-work=$(mktemp -d)
-export WINEPREFIX=${WINEPREFIX:-$work/wineprefix} WINEDEBUG=-all
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$here/windows_lib.sh"
 windows() { "$wine" "$exe" "$@"; }
 
-# Each example in two copies of the examples, one a build.
+# A Windows build made without libical says so for an .ics output (exit 6).
+exports_calendar "$exe" && ical=1 || ical=0
+
+# Each example in two copies of the examples, one a build, with the out/
+# that the block's first line makes.
 count=0
 while IFS= read -r line; do
   count=$((count + 1))
   for side in linux windows; do
-    rm -rf "$work/$side" && mkdir -p "$work/$side" && cp -r "$examples" "$work/$side/examples"
+    rm -rf "$work/$side" && mkdir -p "$work/$side/out" && cp -r "$examples" "$work/$side/examples"
   done
   (cd "$work/linux" && bash -c "${line//miravel-convert/\"$linux\"}" >/dev/null 2>&1) && l=0 || l=$?
   (cd "$work/windows" && bash -c "${line//miravel-convert/\"$wine\" \"$exe\"}" >/dev/null 2>&1) && w=0 || w=$?
-  [ "$l" = "$w" ] || fail "exit $l on Linux, $w on Windows: $line"
-  if [ -d "$work/linux/out" ]; then
-    diff -r "$work/linux/out" "$work/windows/out" >/dev/null || fail "outputs differ: $line"
+  if [ "$ical" = 0 ] && [[ $line == *.ics* ]]; then
+    [ "$w" = 6 ] || fail "exit $w from a Windows build without the export, not 6: $line"
+    continue
   fi
+  [ "$l" = 0 ] || fail "exit $l on Linux: $line"
+  [ "$l" = "$w" ] || fail "exit $l on Linux, $w on Windows: $line"
+  diff -r "$work/linux/out" "$work/windows/out" >/dev/null || fail "outputs differ: $line"
 done < <(readme_example_lines "$readme")
 echo "windows: $count README examples give the Linux build's bytes and exit codes"
 
@@ -67,8 +70,5 @@ case "$a $b" in
 esac
 cmp -s shared.csv big-expected.csv || fail "two at once: the output is not one conversion's"
 
-if [ "$failures" -gt 0 ]; then
-  echo "windows: $failures checks failed" >&2
-  exit 1
-fi
+finish
 echo "windows: a Japanese name, one file under four names, a folder, two at once: as they should"

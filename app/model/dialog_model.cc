@@ -28,8 +28,16 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
-FileFilter FilterOf(const OutputEntry& output) {
-  return {std::string(output.filter_label), Words(output.filter_patterns), std::string(output.suffix)};
+FileFilter FilterOf(const FileKindEntry& kind) {
+  return {std::string(kind.filter_label), Words(kind.filter_patterns), std::string(kind.suffix)};
+}
+
+// CSV, every file, then the other kinds of a registry.
+template <class Entry>
+std::vector<FileFilter> FiltersOf(std::span<const Entry> kinds) {
+  std::vector<FileFilter> filters = {FilterOf(kinds.front()), {"全部(*.*)", {"*"}, ""}};
+  for (const Entry& kind : kinds.subspan(1)) filters.push_back(FilterOf(kind));
+  return filters;
 }
 
 // 1234567 -> "1,234,567"
@@ -123,15 +131,9 @@ AboutText About() {
           {"Shift-JIS CSV 変換", "MIT License", MIRAVEL_COPYRIGHT}};
 }
 
-std::vector<FileFilter> OpenFilters() {
-  return {FilterOf(Outputs().front()), {"全部(*.*)", {"*"}, ""}};
-}
+std::vector<FileFilter> OpenFilters() { return FiltersOf(Inputs()); }
 
-std::vector<FileFilter> SaveFilters() {
-  std::vector<FileFilter> filters = OpenFilters();
-  for (const OutputEntry& output : Outputs().subspan(1)) filters.push_back(FilterOf(output));
-  return filters;
-}
+std::vector<FileFilter> SaveFilters() { return FiltersOf(Outputs()); }
 
 ScreenRect PlaceBeside(const ScreenRect& dialog, const ScreenRect& screen, int width, int height,
                        int narrowest) {

@@ -113,7 +113,8 @@ struct FileFilter {
   std::vector<std::string> patterns;
   std::string suffix;
 };
-// The input's choices: CSV and TXT files, and every file.
+// The input's choices: CSV and TXT files, every file, then one for each
+// other kind of input.
 std::vector<FileFilter> OpenFilters();
 // The output's: those two, then one for each other kind of output.
 std::vector<FileFilter> SaveFilters();

@@ -21,6 +21,8 @@ class RequestRun::Ui : public RequestUi {
   void ShowMessage(const Message& message) override {
     steps.push_back({RequestStep::Kind::kMessage, message});
   }
+  // A warning is shown in its own box, before the result it goes with.
+  void ShowWarning(const Message& message) override { ShowMessage(message); }
   void AfterHeaderMismatch() override { steps.push_back({RequestStep::Kind::kAfterHeaderMismatch, {}}); }
   void ShowProgress(const Progress& p) override {
     std::lock_guard lock(run_.mutex_);

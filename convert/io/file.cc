@@ -52,8 +52,13 @@ void InputFile::Close() {
   if (Status s = file_->Close(); !s.ok()) Throw(FileError::Op::kClose, path(), s);
 }
 
-OutputFile::OutputFile(std::unique_ptr<File> file, OutputOrigin origin)
-    : file_(std::move(file)), origin_(origin) {
+OutputOrigin OutputOrigin::Of(File& file) {
+  if (!file.inherited()) return {0, true};
+  return {file.AppendPoint(), false};
+}
+
+OutputFile::OutputFile(std::unique_ptr<File> file)
+    : file_(std::move(file)), origin_(OutputOrigin::Of(*file_)) {
   buffers_[0] = {std::unique_ptr<char[]>(new char[kOutputBuffer]), kOutputBuffer};
   buffer_ = buffers_[0].bytes.get();
   capacity_ = kOutputBuffer;
@@ -66,7 +71,7 @@ void OutputFile::Failed(const Status& status) { Throw(FileError::Op::kWrite, pat
 
 void OutputFile::BeforeWriting() {
   if (std::exchange(written_, true) || !origin_.cut_before_writing) return;
-  if (Status s = file_->Truncate(origin_.at); !s.ok()) Failed(s);
+  if (Status s = file_->Truncate(*origin_.at); !s.ok()) Failed(s);
 }
 
 void OutputFile::WriteLineSlow(std::string_view text) {
@@ -142,15 +147,18 @@ void OutputFile::Close() {
   if (Status s = file_->Close(); !s.ok()) Throw(FileError::Op::kClose, path(), s);
 }
 
-bool OutputFile::Discard() noexcept {
+Discarded OutputFile::Discard() noexcept {
   used_ = 0;
   if (behind_ != nullptr) {
     behind_->Drop();  // nothing more is written but the write under way
     behind_.reset();
   }
-  bool emptied = file_->regular() && file_->Truncate(origin_.at).ok();
+  Discarded left = !written_ ? Discarded::kUntouched
+                   : file_->regular() && origin_.at && file_->Truncate(*origin_.at).ok()
+                       ? Discarded::kCut
+                       : Discarded::kPartial;
   if (!std::exchange(closed_, true)) file_->Close();
-  return emptied;
+  return left;
 }
 
 }  // namespace miravel

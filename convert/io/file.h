@@ -71,23 +71,33 @@ class InputFile {
   std::unique_ptr<ReadAhead> ahead_;
 };
 
-// Where an output's own bytes begin in its file. A file opened by name
-// is cut there just before its first write, so that nothing it held is
-// lost before there is something to write; a stream the process was given
-// is written where it stands. A conversion given up cuts the file back
-// there.
+// Where an output's own bytes begin in its file. A file opened by name is
+// cut to nothing just before its first write, so that nothing it held is
+// lost before there is something to write in its place; a stream the
+// process was given (standard output) is written where it stands, after
+// whatever it held. A conversion given up cuts the file back there, where
+// that is known.
 struct OutputOrigin {
-  std::uint64_t at = 0;
-  bool cut_before_writing = true;
+  std::optional<std::uint64_t> at;
+  bool cut_before_writing = false;
+
+  static OutputOrigin Of(File& file);
 };
 
-// A file created, or emptied, for writing, written through a buffer.
-// Every line is written with a CR LF line end, as text mode writes an LF.
-// Once a regular file's output outgrows one buffer, full buffers are
-// written behind, on a thread of their own, while the next one fills.
+// What giving up a conversion left of its output.
+enum class Discarded {
+  kUntouched,  // nothing had been written: the file is as it was
+  kCut,        // cut back to its origin
+  kPartial,    // written up to the failure: a pipe, a device, a stream whose origin is not known
+};
+
+// A file written through a buffer, from its origin on. Every line is
+// written with a CR LF line end, as text mode writes an LF. Once a regular
+// file's output outgrows one buffer, full buffers are written behind, on
+// a thread of their own, while the next one fills.
 class OutputFile {
  public:
-  explicit OutputFile(std::unique_ptr<File> file, OutputOrigin origin = {});
+  explicit OutputFile(std::unique_ptr<File> file);
   ~OutputFile();
   // Opens `name`, creating it where it is missing; a failure is thrown as
   // a FileError.
@@ -132,8 +142,9 @@ class OutputFile {
   void Close();
   // Gives up a conversion that cannot finish: drops what is buffered,
   // cuts the file back to its origin where it can be cut, and closes it.
-  // Whether it is cut now; a pipe or a device keeps what it was given.
-  bool Discard() noexcept;
+  Discarded Discard() noexcept;
+  // Where its own bytes begin.
+  const OutputOrigin& origin() const { return origin_; }
   const std::string& path() const { return file_->name(); }
 
  private:

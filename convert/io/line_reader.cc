@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace miravel {
 namespace {
@@ -34,7 +35,10 @@ bool LineReader::Fill() {
     return false;
   }
   if (void* eof = std::memchr(end_, kEndOfFile, got)) {
-    got = static_cast<std::size_t>(static_cast<char*>(eof) - end_);
+    std::size_t before = static_cast<std::size_t>(static_cast<char*>(eof) - end_);
+    marked_ = true;
+    after_mark_ = got - before - 1;
+    got = before;
     at_end_ = true;
   }
   end_ += got;
@@ -65,6 +69,7 @@ bool LineReader::Next(Line* line) {
       ++line_number_;
       line->too_long = size - 1 > limits_.max_line;
       line->text = {start, line->too_long ? limits_.max_line : size};
+      last_ended_ = true;
       return true;
     }
     scanned_ = end_;
@@ -76,6 +81,7 @@ bool LineReader::Next(Line* line) {
       line->text = {begin_, limits_.max_line};
       begin_ = scanned_ = end_;
       skipping_ = true;
+      last_ended_ = true;
       return true;
     }
     if (!Fill()) {
@@ -84,9 +90,21 @@ bool LineReader::Next(Line* line) {
       line->too_long = pending > limits_.max_line;
       line->text = {begin_, line->too_long ? limits_.max_line : pending};
       begin_ = scanned_ = end_;
+      last_ended_ = false;
       return true;
     }
   }
+}
+
+std::optional<LineReader::EndMark> LineReader::MarkThatEnded() {
+  if (!marked_) return std::nullopt;
+  std::uint64_t after = std::exchange(after_mark_, 0);
+  // What is left of the file is read only to be counted.
+  for (std::size_t got; (got = file_.Read(buffer_.get(), buffer_size_)) > 0;) after += got;
+  marked_ = false;
+  // The mark ends the line it stands on, or stands on a line of its own
+  // after one that ended.
+  return EndMark{last_ended_ ? line_number_ + 1 : line_number_, after};
 }
 
 }  // namespace miravel

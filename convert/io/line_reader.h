@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "convert/io/file.h"
@@ -44,6 +45,16 @@ class LineReader {
   // Physical line number of the line Next() returned last, from 1.
   std::uint64_t line_number() const { return line_number_; }
 
+  // Where a 0x1A mark ended the input before the file did: the physical
+  // line it stands on, and how many bytes the file holds after it.
+  struct EndMark {
+    std::uint64_t line;
+    std::uint64_t bytes_after;
+  };
+  // Once Next() has returned false: the mark that ended the input, with
+  // the rest of the file read to count it; none where the file ended.
+  std::optional<EndMark> MarkThatEnded();
+
  private:
   // Reads more input behind what is pending; false when there is no more.
   bool Fill();
@@ -60,6 +71,11 @@ class LineReader {
   char* scanned_;  // bytes before this are known to hold no LF
   bool at_end_ = false;
   bool skipping_ = false;
+  // A 0x1A mark was found, with this many bytes of the read after it.
+  bool marked_ = false;
+  std::uint64_t after_mark_ = 0;
+  // Whether the line delivered last ended with its LF.
+  bool last_ended_ = true;
   std::uint64_t line_number_ = 0;
 };
 

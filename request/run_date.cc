@@ -1,4 +1,4 @@
-#include "cli/run_date.h"
+#include "request/run_date.h"
 
 namespace miravel {
 namespace {

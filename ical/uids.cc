@@ -1,0 +1,75 @@
+#include "ical/uids.h"
+
+#include <cstdio>
+
+namespace miravel::ical {
+namespace {
+
+// FNV-1a: the same record gives the same value on every platform.
+std::uint64_t Hash(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+constexpr int kFirstBits = 10;
+
+}  // namespace
+
+std::size_t UidMaker::Table::Home(std::uint64_t key) const {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+}
+
+void UidMaker::Table::Grow() {
+  std::vector<std::uint64_t> keys = std::move(keys_);
+  std::vector<std::uint32_t> counts = std::move(counts_);
+  bits_ = bits_ == 0 ? kFirstBits : bits_ + 1;
+  keys_.assign(std::size_t{1} << bits_, 0);
+  if (counted_) counts_.assign(keys_.size(), 0);
+  std::size_t mask = keys_.size() - 1;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == 0) continue;
+    std::size_t at = Home(keys[i]);
+    while (keys_[at] != 0) at = (at + 1) & mask;
+    keys_[at] = keys[i];
+    if (counted_) counts_[at] = counts[i];
+  }
+}
+
+std::uint32_t* UidMaker::Table::Find(std::uint64_t key, bool* is_new) {
+  // Kept at most seven eighths full, so that a probe ends soon.
+  if ((used_ + 1) * 8 > keys_.size() * 7 && keys_.size() < max_slots_) Grow();
+  std::size_t mask = keys_.size() - 1;
+  for (std::size_t at = Home(key);; at = (at + 1) & mask) {
+    if (keys_[at] == key) {
+      *is_new = false;
+      return counted_ ? &counts_[at] : &uncounted_;
+    }
+    if (keys_[at] != 0) continue;
+    if ((used_ + 1) * 8 > keys_.size() * 7) return nullptr;
+    keys_[at] = key;
+    ++used_;
+    *is_new = true;
+    if (!counted_) return &uncounted_;
+    counts_[at] = 0;
+    return &counts_[at];
+  }
+}
+
+std::string UidMaker::Next(std::string_view record, std::int64_t record_number) {
+  std::uint64_t hash = Hash(record);
+  std::uint64_t key = hash == 0 ? 1 : hash;
+  char uid[64];
+  auto make = [&](const char* form, long long n) {
+    std::snprintf(uid, sizeof uid, form, static_cast<unsigned long long>(hash), n);
+    return std::string(uid);
+  };
+  bool is_new = false;
+  if (seen_.Find(key, &is_new) == nullptr) return make("%016llx-r%lld@miravel", record_number);
+  if (is_new) return make("%016llx-%lld@miravel", 0);
+  std::uint32_t* copies = repeated_.Find(key, &is_new);
+  if (copies == nullptr || *copies == UINT32_MAX) return make("%016llx-r%lld@miravel", record_number);
+  return make("%016llx-%lld@miravel", ++*copies);
+}
+
+}  // namespace miravel::ical

@@ -1,0 +1,249 @@
+// The iCalendar import's edges, through the request: what is no calendar,
+// what a component lacks, how far a recurrence goes, and what a field
+// holds of a text.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ical/text.h"
+#include "request/request.h"
+#include "tests/request_fixture.h"
+#include "tests/test_util.h"
+
+namespace miravel {
+namespace {
+
+using testing::Sjis;
+
+struct Imported {
+  RequestResult result;
+  std::string message;
+  std::vector<std::string> records;  // UTF-8, without the header
+  bool output_empty = false;
+};
+
+// Imports `calendar` into the format that the mode and data type name.
+Imported Import(const std::string& calendar, DataType type = DataType::kSchedule,
+                Direction mode = Direction::kToOrganizer, CalendarOptions calendar_options = {}) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.ics", calendar);
+  Settings s;
+  s.link = LinkFormat::kOffice;
+  s.data_type = type;
+  s.direction = mode;
+  s.input_path = dir / "in.ics";
+  s.output_path = dir / "out.csv";
+  s.calendar = calendar_options;
+  testing::TestEnv env;
+  env.FixDate({2026, 12, 20});
+  testing::RecordingUi ui;
+  Imported i{RunRequest(s, ui, env), testing::OnlyMessage(ui).text, {}, false};
+  std::string out = testing::ReadFile(dir / "out.csv");
+  i.output_empty = out.empty();
+  std::string text = testing::Utf8(out);
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos && at + 2 < text.size();) {
+    std::size_t end = text.find("\r\n", at + 2);
+    i.records.push_back(text.substr(at + 2, end - at - 2));
+    at = end;
+  }
+  return i;
+}
+
+std::string Calendar(const std::string& components) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + components + "END:VCALENDAR\r\n";
+}
+
+std::string Event(const std::string& uid, const std::string& properties) {
+  return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\n" + properties + "END:VEVENT\r\n";
+}
+
+TEST(IcalImportTest, WhatIsNoCalendarIsAHeaderMismatchAndWritesNothing) {
+  const struct {
+    const char* name;
+    std::string input;
+    Outcome outcome;
+  } cases[] = {
+      {"a CSV", testing::InputHeaders(ScheduleZaurusToOrganizer), Outcome::kHeaderMismatch},
+      {"nothing", "", Outcome::kHeaderMismatch},
+      {"a component alone", Event("a", "DTSTART:20261221T100000\r\n"), Outcome::kHeaderMismatch},
+      {"a byte order mark", "\xEF\xBB\xBF" + Calendar(""), Outcome::kConverted},
+      {"small letters", "begin:vcalendar\nend:vcalendar\n", Outcome::kConverted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Imported i = Import(c.input);
+    EXPECT_EQ(i.result.outcome, c.outcome);
+    if (c.outcome == Outcome::kHeaderMismatch) {
+      EXPECT_TRUE(i.output_empty);
+      EXPECT_NE(i.message.find("項目フィールド異常です。"), std::string::npos);
+      // libical's reason, or ours, follows.
+      EXPECT_NE(i.message.find("壊れています。（"), std::string::npos) << i.message;
+    } else {
+      EXPECT_TRUE(i.records.empty());
+    }
+  }
+}
+
+TEST(IcalImportTest, AComponentWithoutWhatItsRecordNeedsIsSkippedAndCounted) {
+  Imported i = Import(Calendar(Event("good", "DTSTART:20261221T100000\r\nSUMMARY:良い\r\n") +
+                               Event("no-start", "SUMMARY:開始なし\r\n") +
+                               Event("bad-start", "DTSTART:tomorrow\r\nSUMMARY:壊れた開始\r\n") +
+                               "BEGIN:VJOURNAL\r\nUID:j\r\nEND:VJOURNAL\r\n" +
+                               // The input ends inside this one.
+                               "BEGIN:VEVENT\r\nUID:cut\r\nDTSTART:20261222T100000\r\n"));
+  EXPECT_EQ(i.result.outcome, Outcome::kConverted);
+  ASSERT_EQ(i.records.size(), 1u);
+  EXPECT_EQ(i.records[0], R"(0,"","2026-12-21 10:00:00.000000000","2026-12-21 10:00:00.000000000","良い","","",0)");
+  EXPECT_EQ(i.message, "1データが正常に変換されましました。4件の要素を飛ばしました（データタイプに合わないもの1件、"
+                       "DTSTARTのないもの2件、壊れているもの1件）。");
+}
+
+TEST(IcalImportTest, RecurrencesStopAtTenThousandEntriesAndAtTheWindow) {
+  const struct {
+    const char* rule;
+    std::size_t entries;
+    bool limited;
+  } cases[] = {
+      {"RRULE:FREQ=DAILY\r\n", 10000, true},
+      {"RRULE:FREQ=SECONDLY\r\n", 10000, true},
+      {"RRULE:FREQ=YEARLY\r\n", 31, false},
+      {"RRULE:FREQ=DAILY;COUNT=3\r\nRDATE:20000110T080000\r\nEXDATE:20000102T080000\r\n", 3, false},
+      {"RRULE:FREQ=DAILY;UNTIL=19991231T000000Z\r\n", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    Imported i = Import(Calendar(Event("r", std::string("DTSTART:20000101T080000\r\nSUMMARY:毎\r\n") + c.rule)),
+                        DataType::kSchedule, Direction::kToOrganizer,
+                        {{}, CalendarDate{2000, 1, 1}, CalendarDate{2030, 12, 31}});
+    EXPECT_EQ(i.result.outcome, Outcome::kConverted);
+    EXPECT_EQ(i.records.size(), c.entries);
+    EXPECT_EQ(i.message.find("繰り返しを10000件で止めたもの1") != std::string::npos, c.limited) << i.message;
+  }
+  Imported daily = Import(Calendar(Event("d", "DTSTART:20000101T080000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+                                              "RDATE:20000110T080000\r\nEXDATE:20000102T080000\r\n")),
+                          DataType::kSchedule, Direction::kToZaurus,
+                          {{}, CalendarDate{2000, 1, 1}, CalendarDate{2000, 12, 31}});
+  ASSERT_EQ(daily.records.size(), 3u);
+  EXPECT_EQ(daily.records[1].substr(daily.records[1].find(",00/")), ",00/01/03,08:00:00,08:00:00,\"0\"");
+  EXPECT_EQ(daily.records[2].substr(daily.records[2].find(",00/")), ",00/01/10,08:00:00,08:00:00,\"0\"");
+}
+
+TEST(IcalImportTest, AZaurusScheduleHoldsOnlyItsYearsAndOneDate) {
+  Imported i = Import(Calendar(Event("old", "DTSTART:19500101T100000\r\n") +
+                               Event("long", "DTSTART:20261221T000000\r\nDTEND:20261223T000000\r\n") +
+                               Event("night", "DTSTART:20261221T230000\r\nDURATION:PT2H\r\n")),
+                      DataType::kSchedule, Direction::kToZaurus);
+  ASSERT_EQ(i.records.size(), 2u);
+  EXPECT_EQ(i.records[0], R"(" "," ","",26/12/21,00:00:00,23:59:59,"0")");
+  EXPECT_EQ(i.records[1], R"(" "," ","",26/12/21,23:00:00,01:00:00,"0")");
+  EXPECT_NE(i.message.find("形式にない年のもの1件"), std::string::npos) << i.message;
+  EXPECT_NE(i.message.find("長い予定を1日目の終わりで切ったもの1"), std::string::npos) << i.message;
+}
+
+TEST(IcalImportTest, ATextIsWrittenAsCloselyAsAFieldHoldsIt) {
+  const struct {
+    const char* text;
+    const char* field;  // UTF-8 of what is written
+    bool unmapped, replaced;
+  } cases[] = {
+      {"会議", R"("会議")", false, false},
+      {"a,b", R"("a，b")", false, true},
+      {"一\r\n二\n三\r四", R"("一 二 三 四")", false, true},
+      {"絵🎉文字", R"("絵〓文字")", true, false},
+      {"nul\x01" "x\tz", "\"nul〓x\tz\"", true, false},
+      {"〓", R"("〓")", false, false},
+  };
+  for (const auto& c : cases) {
+    ical::Field f = ical::CsvField(c.text);
+    EXPECT_EQ(f.text, Sjis(c.field)) << c.text;
+    EXPECT_EQ(f.unmapped, c.unmapped) << c.text;
+    EXPECT_EQ(f.replaced, c.replaced) << c.text;
+  }
+  // ＂ is 0xEE 0xFC in the cp932 codec that our table follows (iconv
+  // writes 0xFA 0x57; both decode to it).
+  ical::Field quoted = ical::CsvField("\"引用\"");
+  EXPECT_EQ(quoted.text, "\"\xEE\xFC" + Sjis("引用") + "\xEE\xFC\"");
+  EXPECT_TRUE(quoted.replaced);
+  std::string field = Sjis(R"("あいう")");
+  EXPECT_TRUE(ical::CutField(field, 5));  // not inside い
+  EXPECT_EQ(field, Sjis(R"("あい")"));
+  EXPECT_FALSE(ical::CutField(field, 4));
+  std::string empty;
+  EXPECT_FALSE(ical::CutField(empty, 0));
+}
+
+// A calendar cut short anywhere, or with bytes overwritten, is still read
+// to a result: every record it holds, or the header mismatch.
+TEST(IcalImportTest, ACalendarCutOrDamagedAnywhereStillEndsInAResult) {
+  const std::string calendar = Calendar(
+      "BEGIN:VTIMEZONE\r\nTZID:X/Zone\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\n"
+      "DTSTART:19700101T000000\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n" +
+      Event("w", "DTSTART;TZID=X/Zone:20261221T100000\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,TU\r\n"
+                 "EXDATE;TZID=X/Zone:20261222T100000\r\nSUMMARY:週\r\n"
+                 "BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nACTION:DISPLAY\r\nEND:VALARM\r\n") +
+      Event("w", "RECURRENCE-ID;TZID=X/Zone:20261228T100000\r\nDTSTART;TZID=X/Zone:20261228T120000\r\n") +
+      Event("d", "DTSTART;VALUE=DATE:20261224\r\nRDATE;VALUE=DATE:20261231\r\nSUMMARY:日\r\n"));
+  for (std::size_t n = 0; n < calendar.size(); n += 7) {
+    SCOPED_TRACE(n);
+    std::string damaged = calendar;
+    damaged[n] = static_cast<char>(damaged[n] ^ 0x5A);
+    for (const std::string& input : {calendar.substr(0, n), damaged}) {
+      Outcome outcome = Import(input, DataType::kSchedule, Direction::kToZaurus,
+                               {{}, CalendarDate{2026, 12, 1}, CalendarDate{2027, 1, 31}})
+                            .result.outcome;
+      EXPECT_TRUE(outcome == Outcome::kConverted || outcome == Outcome::kHeaderMismatch);
+    }
+  }
+  // The calendar's own zone, nine hours east, read into Tokyo's.
+  Imported whole = Import(calendar, DataType::kSchedule, Direction::kToZaurus,
+                          {"Asia/Tokyo", CalendarDate{2026, 12, 1}, CalendarDate{2027, 1, 31}});
+  // Twelve Mondays and Tuesdays to the end of January less the EXDATE, the
+  // 28th moved to 12:00; two all-day entries.
+  ASSERT_EQ(whole.records.size(), 11u + 2u);
+  EXPECT_EQ(whole.records[1], R"(" "," ","日",26/12/24,00:00:00,23:59:59,"0")");
+  EXPECT_EQ(whole.records[2], R"(" "," ","",26/12/28,12:00:00,12:00:00,"0")");
+}
+
+// The import's input read to its end, or broken off: a failure leaves no
+// half-written file, and an output that held something before holds it
+// still: nothing of the calendar is written before all of it is read.
+TEST(IcalImportTest, AFailureOrAnInterruptionLeavesTheOutputAndTheCalendarAsTheyWere) {
+  std::string calendar = Calendar(Event("a", "DTSTART:20261221T100000\r\nSUMMARY:" + std::string(300000, 'x') + "\r\n") +
+                                  Event("b", "DTSTART:20261222T100000\r\n"));
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.ics", calendar);
+  Settings s;
+  s.link = LinkFormat::kOffice;
+  s.data_type = DataType::kSchedule;
+  s.direction = Direction::kToOrganizer;
+  s.input_path = dir / "in.ics";
+  s.output_path = dir / "out.csv";
+  const struct {
+    const char* name;
+    std::function<void(testing::TestEnv&)> fault;
+    Outcome outcome;
+  } cases[] = {
+      {"a read that fails", [](testing::TestEnv& e) { e.FailNth(testing::FaultOp::kRead, 2, EIO); },
+       Outcome::kFileFailure},
+      {"an interruption", [](testing::TestEnv& e) { e.InterruptNth(testing::FaultOp::kRead, 2, 15); },
+       Outcome::kInterrupted},
+      {"no memory", [](testing::TestEnv& e) { e.NoMemoryAtNth(testing::FaultOp::kRead, 2); }, Outcome::kFileFailure},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFile(dir / "out.csv", "old contents");
+    testing::TestEnv env;
+    c.fault(env);
+    testing::RecordingUi ui;
+    EXPECT_EQ(RunRequest(s, ui, env).outcome, c.outcome);
+    // The records are written once the whole calendar is read: nothing was.
+    EXPECT_EQ(testing::ReadFile(dir / "out.csv"), "old contents");
+    EXPECT_EQ(testing::ReadFile(dir / "in.ics"), calendar);
+  }
+}
+
+}  // namespace
+}  // namespace miravel

@@ -1,0 +1,218 @@
+'use strict';
+// The page: the dialog's choices, taken from the module, a file picked or
+// dropped, and the request run in a worker so that a large file does not
+// hold the page up. Nothing leaves the browser.
+
+const $ = (id) => document.getElementById(id);
+const controls = ['link', 'type', 'pi3000', 'run-date', 'input', 'execute', 'check'];
+
+let worker = null;
+let choices = null;
+let file = null;
+let downloadUrl = null;
+let running = false;
+
+function startWorker() {
+  worker = new Worker('worker.js');
+  worker.onmessage = (e) => receive(e.data);
+  worker.onerror = (e) => {
+    e.preventDefault();
+    unusable(e.message);
+  };
+}
+
+function receive(msg) {
+  switch (msg.type) {
+    case 'ready':
+      if (!choices) setUp(msg.choices);
+      setBusy(false);
+      break;
+    case 'progress':
+      showProgress(msg.read, msg.size);
+      break;
+    case 'result':
+      setBusy(false);
+      showResult(msg.result);
+      break;
+    case 'error':
+      setBusy(false);
+      unusable(msg.text);
+      break;
+  }
+}
+
+function unusable(reason) {
+  $('loading').hidden = false;
+  $('loading').textContent = 'このブラウザではMiravelを動かせませんでした（' + reason + '）';
+}
+
+function radio(group, name, choice, checked) {
+  const id = name + '-' + choice.key;
+  const input = document.createElement('input');
+  Object.assign(input, { type: 'radio', name, id, value: choice.key, checked });
+  const label = document.createElement('label');
+  label.htmlFor = id;
+  label.textContent = choice.label;
+  group.append(input, label);
+}
+
+function setUp(c) {
+  choices = c;
+  for (const el of document.querySelectorAll('[data-label]')) el.textContent = c.labels[el.dataset.label];
+  document.title = c.labels.title;
+  for (const [id, list] of [['link', c.links], ['type', c.types]]) {
+    for (const choice of list) $(id).add(new Option(choice.label, choice.key));
+  }
+  // As in the dialog, no direction is chosen at first.
+  for (const choice of c.modes) radio($('modes'), 'mode', choice, false);
+  c.formats.forEach((choice, i) => radio($('formats'), 'format', choice, i === 0));
+  $('run-date').value = today();
+  $('loading').hidden = true;
+}
+
+function today() {
+  const d = new Date();
+  const two = (n) => String(n).padStart(2, '0');
+  return `${String(d.getFullYear()).padStart(4, '0')}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
+}
+
+function setBusy(busy) {
+  running = busy;
+  for (const id of controls) $(id).disabled = busy || !choices;
+  for (const input of document.querySelectorAll('fieldset input')) input.disabled = busy;
+  $('cancel').hidden = !busy;
+  $('progress').hidden = !busy;
+}
+
+function settings() {
+  const checked = (name) => document.querySelector(`input[name="${name}"]:checked`)?.value ?? null;
+  return {
+    link: $('link').value || null,
+    type: $('type').value || null,
+    mode: checked('mode'),
+    pi3000: $('pi3000').checked,
+    runDate: $('run-date').value,
+    format: checked('format'),
+    inputName: file ? file.name : '',
+  };
+}
+
+async function run(op) {
+  if (running) return;
+  const s = settings();
+  clearResult();
+  setBusy(true);
+  $('result').hidden = false;
+  $('result-title').textContent = op === 'check' ? 'チェック中…' : '変換中…';
+  showProgress(0, 1);
+  const bytes = file ? await file.arrayBuffer() : new ArrayBuffer(0);
+  worker.postMessage({ op, settings: s, bytes }, [bytes]);
+}
+
+function showProgress(read, size) {
+  const percent = size > 0 ? Math.floor((read * 100) / size) : 100;
+  $('progress').value = percent;
+  $('result-text').textContent = `${percent}%`;
+}
+
+function clearResult() {
+  if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+  downloadUrl = null;
+  $('download-row').hidden = true;
+  $('report').hidden = true;
+  $('report').tBodies[0].replaceChildren();
+  $('result').classList.remove('warning');
+}
+
+function showResult(r) {
+  if (r.beep) beep();
+  $('result').hidden = false;
+  $('result').classList.toggle('warning', r.flags === 48);
+  $('result-title').textContent = r.title;
+  $('result-text').textContent = r.text;
+  if (r.outputBytes) {
+    const type = r.outputName.toLowerCase().endsWith('.ics') ? 'text/calendar' : 'text/csv';
+    downloadUrl = URL.createObjectURL(new Blob([r.outputBytes], { type }));
+    $('download').href = downloadUrl;
+    $('download').download = r.outputName;
+    $('download').textContent = r.outputName;
+    $('download-row').hidden = false;
+  }
+  if (r.report && r.report.length > 0) showReport(r.report, r.more);
+  // As the dialog does after a header mismatch: the input is emptied and
+  // has the focus.
+  if (r.clearInput) {
+    choose(null);
+    $('input').focus();
+  }
+}
+
+function showReport(report, more) {
+  const body = $('report').tBodies[0];
+  for (const p of report) {
+    const row = body.insertRow();
+    const found = p.found < 0 ? '長すぎる行' : `${p.found}（正しくは${p.expected}）`;
+    for (const text of [p.line, p.record, found, p.text]) row.insertCell().textContent = text;
+  }
+  if (more > 0) body.insertRow().insertCell().textContent = `ほか${more}件`;
+  $('report').hidden = false;
+}
+
+function beep() {
+  try {
+    beep.audio = beep.audio || new AudioContext();
+    const tone = beep.audio.createOscillator();
+    const gain = beep.audio.createGain();
+    tone.frequency.value = 880;
+    gain.gain.value = 0.05;
+    tone.connect(gain).connect(beep.audio.destination);
+    tone.start();
+    tone.stop(beep.audio.currentTime + 0.12);
+  } catch (e) {
+    // A page without sound shows the message all the same.
+  }
+}
+
+function choose(picked) {
+  file = picked;
+  if (!picked) $('input').value = '';
+  $('input-name').textContent = picked
+    ? `${picked.name}（${picked.size.toLocaleString('ja-JP')}バイト）`
+    : 'ファイルを選ぶか、ここにドロップしてください。';
+}
+
+function cancel() {
+  worker.terminate();
+  startWorker();
+  setBusy(false);
+  clearResult();
+  $('result-title').textContent = choices.interrupted.title;
+  $('result-text').textContent = choices.interrupted.text;
+  $('execute').focus();
+}
+
+function wire() {
+  $('request').addEventListener('submit', (e) => {
+    e.preventDefault();
+    run('convert');
+  });
+  $('check').addEventListener('click', () => run('check'));
+  $('cancel').addEventListener('click', cancel);
+  $('input').addEventListener('change', () => choose($('input').files[0] || null));
+  const drop = $('drop');
+  // A file dropped anywhere else is not opened in place of the page.
+  for (const name of ['dragover', 'drop']) document.addEventListener(name, (e) => e.preventDefault());
+  drop.addEventListener('dragover', () => drop.classList.add('over'));
+  drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+  drop.addEventListener('drop', (e) => {
+    drop.classList.remove('over');
+    const files = e.dataTransfer.files;
+    if (running || files.length === 0) return;
+    $('input').files = files;
+    choose(files[0]);
+  });
+}
+
+wire();
+startWorker();
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');

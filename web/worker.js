@@ -1,0 +1,29 @@
+'use strict';
+// Runs the conversion request off the page's thread: the module is made
+// once, then each message is one request. Progress is told once a percent.
+importScripts('miravel.js');
+
+const made = createMiravel();
+made.then(
+  (m) => postMessage({ type: 'ready', choices: m.choices() }),
+  (e) => postMessage({ type: 'error', text: String(e) }),
+);
+
+onmessage = async (e) => {
+  const { op, settings, bytes } = e.data;
+  const m = await made;
+  let told = -1;
+  settings.progress = (read, size) => {
+    const percent = size > 0 ? Math.floor((read * 100) / size) : 100;
+    if (percent === told) return;
+    told = percent;
+    postMessage({ type: 'progress', read, size });
+  };
+  try {
+    const input = new Uint8Array(bytes);
+    const result = op === 'check' ? m.check(settings, input) : m.convert(settings, input);
+    postMessage({ type: 'result', result }, result.outputBytes ? [result.outputBytes.buffer] : []);
+  } catch (err) {
+    postMessage({ type: 'error', text: String(err) });
+  }
+};
