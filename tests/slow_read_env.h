@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/env.h"
+#include "tests/test_env.h"
 
 namespace miravel::testing {
 
@@ -24,25 +25,16 @@ class SlowReadEnv : public EnvWrapper {
   }
 
  private:
-  class SlowFile : public File {
+  class SlowFile : public FileWrapper {
    public:
     SlowFile(std::unique_ptr<File> file, const std::function<void()>& before_read)
-        : File(file->name()), file_(std::move(file)), before_read_(before_read) {}
+        : FileWrapper(std::move(file)), before_read_(before_read) {}
     Status Read(char* buffer, std::size_t n, std::size_t* got) override {
       before_read_();
-      return file_->Read(buffer, n, got);
+      return FileWrapper::Read(buffer, n, got);
     }
-    Status Write(const char* data, std::size_t n) override { return file_->Write(data, n); }
-    Status Flush() override { return file_->Flush(); }
-    Status Truncate(std::uint64_t size) override { return file_->Truncate(size); }
-    Status Close() override { return file_->Close(); }
-    bool regular() const override { return file_->regular(); }
-    std::optional<std::uint64_t> Size() override { return file_->Size(); }
-    bool inherited() const override { return file_->inherited(); }
-    std::optional<std::uint64_t> AppendPoint() override { return file_->AppendPoint(); }
 
    private:
-    std::unique_ptr<File> file_;
     const std::function<void()>& before_read_;
   };
 
