@@ -1,7 +1,6 @@
 #include "app/model/dialog_model.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "miravel_version.h"
 #include "request/outputs.h"
@@ -50,10 +49,10 @@ std::string Grouped(std::int64_t n) {
   return out;
 }
 
+// In tenths of a megabyte, rounded, with a point whatever the locale.
 std::string Megabytes(std::uint64_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
-  return text;
+  std::uint64_t tenths = (bytes + 50'000) / 100'000;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
 }
 
 // The katakana of a word, full and half width, with the long vowel mark
