@@ -1,6 +1,13 @@
 #!/usr/bin/env python3
-"""Writes a large, well-formed input file of one of the formats, for the
-benchmarks: generate.py FORMAT MEGABYTES PATH."""
+"""Writes an input file of one of the formats for the benchmarks:
+generate.py FORMAT MEGABYTES PATH [SHAPE]. MEGABYTES may be a fraction (0.004
+for 4 KB). SHAPE is one the fuzzers know:
+  records      well-formed records, as an organiser exports them (default)
+  long         records whose texts are 2,000 bytes
+  malformed    every other record with a comma too many in its text
+  header-only  the header line(s) alone, whatever the size asked
+  megaline     records of just under 1 MiB, the longest line read whole
+"""
 import sys
 
 HEADERS = {
@@ -19,8 +26,19 @@ PRIORITIES_Z = ['"緊急"', '"Ａ"', '"Ｂ"', '"Ｃ"']
 PRIORITIES_O = ['"優先順位 1"', '"優先順位 2"', '"優先順位 3"', '"なし"']
 
 
-def record(fmt, i):
-    t = '"%s%d"' % (TEXTS[i % len(TEXTS)], i)
+def text(i, shape):
+    t = "%s%d" % (TEXTS[i % len(TEXTS)], i)
+    if shape == "long":
+        t = (t + "。") * (1000 // len(t))
+    elif shape == "megaline":
+        t = t + "x" * (1000000 - len(t))
+    elif shape == "malformed" and i % 2:
+        t = t + "、,続き"
+    return '"%s"' % t
+
+
+def record(fmt, i, shape):
+    t = text(i, shape)
     y, m, d, h, mi = 90 + i % 10, 1 + i % 12, 1 + i % 28, i % 24, i % 60
     s = ' ' if i % 3 else 'Y'
     if fmt == "zaurus-schedule":
@@ -47,11 +65,21 @@ def record(fmt, i):
 
 def main():
     fmt, megabytes, path = sys.argv[1], float(sys.argv[2]), sys.argv[3]
-    block = "".join(record(fmt, i) + "\r\n" for i in range(10000)).encode("cp932")
-    want = int(megabytes * 1024 * 1024)
+    shape = sys.argv[4] if len(sys.argv) > 4 else "records"
+    want = 0 if shape == "header-only" else int(megabytes * 1024 * 1024)
+    per_block = 4 if shape == "megaline" else 10000
+    lines = [(record(fmt, i, shape) + "\r\n").encode("cp932") for i in range(per_block)]
     with open(path, "wb") as out:
         out.write("".join(h + "\r\n" for h in HEADERS[fmt]).encode("cp932"))
         written = 0
+        if want < sum(len(line) for line in lines):  # a small file: as many records as fit
+            for line in lines:
+                if written >= want:
+                    break
+                out.write(line)
+                written += len(line)
+            return
+        block = b"".join(lines)
         while written < want:
             out.write(block)
             written += len(block)

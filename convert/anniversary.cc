@@ -25,7 +25,7 @@ void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) 
              {'0', '0'}};
   // Only an upper-case Y is a secret anniversary.
   out.Append(ZaurusAnniversarySecret(r) ? "1,\"\"," : "0,\"\",");
-  AppendOrganizerStamp(out, date);
+  AppendOrganizerStamp(out, PartsOf(date));
   out.Append(',');
   out.Append(WithoutLineEnd(r.field(kText)));
   out.Append(",\"\",\"\",1,");
@@ -33,7 +33,8 @@ void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) 
 
 void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace organizer_anniversary;
-  Stamp date = FromOrganizer(r.field(kDate));
+  OrganizerField field(r.field(kDate));
+  StampParts date = OrganizerParts(field);
   char month_day[10] = {',', '0', '4', '/', date.month[0], date.month[1],
                         '/', date.day[0],  date.day[1],   ','};
   // Only a 1 is a secret anniversary.

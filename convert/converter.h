@@ -106,6 +106,8 @@ struct ConvertOptions {
   bool pi3000 = false;
   // The local calendar date, asked for only by writers that use it.
   std::function<CalendarDate()> run_date;
+  // The system's wall-clock time at an instant (see Env::LocalTimeAt).
+  std::function<std::optional<LocalTime>(std::int64_t seconds)> local_time = nullptr;
   // Set by an interruption: the conversion stops at the next record.
   const std::atomic<int>* interruption = nullptr;
   // With a report, a malformed record is told to it and the run goes on

@@ -22,14 +22,12 @@ inline std::uint64_t CommaMask(const char* p) {
 bool Record::Split(std::string_view line, int commas) {
   // Fields are a few bytes long: eight bytes are tested at a time, which
   // beats both a search call per comma and a branch per byte.
-  const char* start = line.data();
-  const char* const end = start + line.size();
-  const char* p = start;
+  const char* const end = line.data() + line.size();
+  const char* p = line.data();
   int n = 0;
   auto comma_at = [&](const char* comma) {
     if (n == commas) return false;
-    fields_[n++] = {start, static_cast<std::size_t>(comma - start)};
-    start = comma + 1;
+    ends_[n++] = comma;
     return true;
   };
   if constexpr (std::endian::native == std::endian::little) {
@@ -43,16 +41,9 @@ bool Record::Split(std::string_view line, int commas) {
     if (*p == ',' && !comma_at(p)) return false;
   }
   if (n != commas) return false;
-  fields_[n] = {start, static_cast<std::size_t>(end - start)};
+  ends_[n] = end;
   line_ = line;
   return true;
-}
-
-bool TrimmedMatch(std::string_view field, std::string_view key) {
-  if (field.empty() || field == "\n") return false;
-  std::size_t compared = field.size() - 1;
-  return compared <= key.size() &&
-         std::memcmp(field.data(), key.data(), compared) == 0;
 }
 
 }  // namespace miravel

@@ -5,8 +5,12 @@
 #ifndef MIRAVEL_CONVERT_FIELDS_H_
 #define MIRAVEL_CONVERT_FIELDS_H_
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "convert/io/line_reader.h"
 
 namespace miravel {
 
@@ -17,14 +21,41 @@ class Record {
   // Splits `line` when it holds exactly `commas` commas (at most
   // kMaxFields - 1); false when it holds any other number.
   bool Split(std::string_view line, int commas);
+  // The same for a line as the line reader gives it, from its marks:
+  // inline, as it is the frame's work on every record.
+  bool Split(const Line& line, int commas) {
+    const char* const text = line.text.data();
+    const char* chunk = text - line.skew;
+    std::size_t left = line.skew + line.text.size();  // bits of marks from `chunk` on
+    int n = 0;
+    for (const ChunkMarks* marks = line.marks;; ++marks, chunk += kChunk, left -= kChunk) {
+      std::uint64_t m = marks->comma;
+      if (marks == line.marks) m &= ~std::uint64_t{0} << line.skew;
+      const bool last = left <= kChunk;
+      if (last) m &= ~std::uint64_t{0} >> (kChunk - left);
+      for (; m != 0; m &= m - 1) {
+        if (n == commas) return false;
+        ends_[n++] = chunk + std::countr_zero(m);
+      }
+      if (last) break;
+    }
+    if (n != commas) return false;
+    ends_[n] = text + line.text.size();
+    line_ = line.text;
+    return true;
+  }
 
   std::string_view line() const { return line_; }
   // Field n, counted from 1.
-  std::string_view field(int n) const { return fields_[n - 1]; }
+  std::string_view field(int n) const {
+    const char* begin = n == 1 ? line_.data() : ends_[n - 2] + 1;
+    return {begin, static_cast<std::size_t>(ends_[n - 1] - begin)};
+  }
 
  private:
   std::string_view line_;
-  std::string_view fields_[kMaxFields];
+  // Where each field ends: at its comma, and the last at the line's end.
+  const char* ends_[kMaxFields];
 };
 
 // Byte i of a fixed-position field. A byte that the data does not reach, or
@@ -44,7 +75,15 @@ inline std::string_view WithoutLineEnd(std::string_view field) {
 // the closing quote of a field inside the line, or the line end of a last
 // field. A field longer than the key by more than that byte, an empty
 // field and a lone line end match nothing; "" matches every key.
-bool TrimmedMatch(std::string_view field, std::string_view key);
+// Byte by byte from the first, as keys mostly differ in their first
+// bytes, and called once for each key of a table on every record.
+inline bool TrimmedMatch(std::string_view field, std::string_view key) {
+  if (field.empty() || field == "\n" || field.size() - 1 > key.size()) return false;
+  for (std::size_t i = 0; i + 1 < field.size(); ++i) {
+    if (field[i] != key[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace miravel
 

@@ -72,13 +72,13 @@ ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* outpu
       told = input.bytes_read();
       options.progress({record_count, told, input.size()});
     }
-    bool split = !line.too_long && record.Split(line.text, commas);
+    bool split = !line.too_long && record.Split(line, commas);
     if (split && writer.Take(record, output)) {
       ++record_count;
       continue;
     }
     Problem problem{reader.line_number(), record_count + 1, commas,
-                    line.too_long ? Problem::kTooLong : CommaCount(line.text), line.text, {}, {}, false};
+                    line.too_long ? Problem::kTooLong : line.CommaCount(), line.text, {}, {}, false};
     if (split) Explain(writer, problem);
     if (!options.report) {
       if (options.stopped) options.stopped(problem);

@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -25,7 +26,7 @@ class LineBuilder {
   }
   void Append(const char* bytes, std::size_t n) {
     assert(static_cast<std::size_t>(limit_ - end_) >= n);
-    std::memcpy(end_, bytes, n);
+    Copy(end_, bytes, n);
     end_ += n;
   }
   // Room for n bytes more, to be written in place.
@@ -38,6 +39,32 @@ class LineBuilder {
   std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
 
  private:
+  // A field is a few bytes to a few dozen: copied in two moves that
+  // overlap, of the widest size that fits, rather than by a call.
+  static void Copy(char* to, const char* from, std::size_t n) {
+    auto two = [&](auto word) {
+      std::memcpy(&word, from, sizeof word);
+      decltype(word) last;
+      std::memcpy(&last, from + n - sizeof word, sizeof word);
+      std::memcpy(to, &word, sizeof word);
+      std::memcpy(to + n - sizeof word, &last, sizeof word);
+    };
+    struct Bytes16 {
+      char b[16];
+    };
+    if (n > 32) {
+      std::memcpy(to, from, n);
+    } else if (n >= 16) {
+      two(Bytes16{});
+    } else if (n >= 8) {
+      two(std::uint64_t{});
+    } else if (n >= 4) {
+      two(std::uint32_t{});
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
+
   char* begin_;
   char* end_;
   [[maybe_unused]] char* limit_;  // checked in debug builds

@@ -10,8 +10,8 @@ namespace {
 constexpr std::string_view kOrganizerTail = ",\"\",\"\",0";
 
 // Secret flag, empty category, start and end stamps, entry text.
-void AppendOrganizerEntry(LineBuilder& out, bool secret, const Stamp& start,
-                          const Stamp& end, std::string_view text) {
+[[gnu::always_inline]] inline void AppendOrganizerEntry(LineBuilder& out, bool secret, const StampParts& start,
+                          const StampParts& end, std::string_view text) {
   out.Append(secret ? "1,\"\"," : "0,\"\",");
   AppendOrganizerStamp(out, start);
   out.Append(',');
@@ -26,14 +26,16 @@ void AppendOrganizerEntry(LineBuilder& out, bool secret, const Stamp& start,
 // Start and end lie on the entry's one date.
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace zaurus_schedule;
-  Stamp day = FromZaurusDate(r.field(kDate));
-  AppendOrganizerEntry(out, ZaurusSecret(r), WithZaurusTime(day, r.field(kStart)),
-                       WithZaurusTime(day, r.field(kEnd)), r.field(kText));
+  ZaurusField date(r.field(kDate)), start(r.field(kStart)), end(r.field(kEnd));
+  StampParts day = ZaurusDateParts(date);
+  AppendOrganizerEntry(out, ZaurusSecret(r), AtZaurusTime(day, start), AtZaurusTime(day, end),
+                       r.field(kText));
 }
 
 void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace organizer_schedule;
-  Stamp start = FromOrganizer(r.field(kStart));
+  OrganizerField start_field(r.field(kStart)), end(r.field(kEnd));
+  StampParts start = OrganizerParts(start_field);
   out.Append(OrganizerSecret(r) ? "\"Y\",\" \"," : "\" \",\" \",");
   out.Append(r.field(kText));
   out.Append(',');
@@ -41,22 +43,24 @@ void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) 
   out.Append(',');
   AppendZaurusTime(out, start);
   out.Append(',');
-  AppendZaurusTime(out, FromOrganizer(r.field(kEnd)));
+  AppendZaurusTime(out, OrganizerParts(end));
   out.Append(",\"0\"");
 }
 
 void ZdtranToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace zdtran_schedule;
-  AppendOrganizerEntry(out, ZdtranSecret(r), FromZdtran(r.field(kStart)),
-                       FromZdtran(r.field(kEnd)), WithoutLineEnd(r.field(kText)));
+  ZdtranField start(r.field(kStart)), end(r.field(kEnd));
+  AppendOrganizerEntry(out, ZdtranSecret(r), ZdtranParts(start), ZdtranParts(end),
+                       WithoutLineEnd(r.field(kText)));
 }
 
 void OrganizerToZdtran(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace organizer_schedule;
+  OrganizerField start(r.field(kStart)), end(r.field(kEnd));
   out.Append(OrganizerSecret(r) ? "\"D\",\"*\"," : "\"D\",\" \",");
-  AppendZdtranTime(out, FromOrganizer(r.field(kStart)));
+  AppendZdtranTime(out, OrganizerParts(start));
   out.Append(',');
-  AppendZdtranTime(out, FromOrganizer(r.field(kEnd)));
+  AppendZdtranTime(out, OrganizerParts(end));
   out.Append(",,\" \",");
   // The text's last byte, its closing quote as Organizer 97 writes it,
   // becomes a quote; an empty text has none to replace.

@@ -1,5 +1,7 @@
 #include "convert/stamp.h"
 
+#include <cstring>
+
 namespace miravel {
 namespace {
 
@@ -16,7 +18,7 @@ Stamp FromCalendar(CalendarDate date) {
   TwoDigits(date.year, s.year + 2);
   TwoDigits(date.month, s.month);
   TwoDigits(date.day, s.day);
-  stamp_internal::Midnight(s);
+  std::memset(s.hour, '0', 6);  // hour, minute and second
   return s;
 }
 

@@ -40,51 +40,29 @@ struct Fixed {
     std::memcpy(b, field.data(), n);
     std::memset(b + n, '0', N - n);
   }
-
-  void Copy2(std::size_t at, char out[2]) const {
-    out[0] = b[at];
-    out[1] = b[at + 1];
-  }
 };
 
-inline void Midnight(Stamp& s) {
-  s.hour[0] = s.hour[1] = s.minute[0] = s.minute[1] = s.second[0] =
-      s.second[1] = '0';
-}
+inline constexpr char kZeros[2] = {'0', '0'};
 
 }  // namespace stamp_internal
 
-// Readers and writers are inline: a stamp passed between files would cost
-// more than the copying it stands for.
+// Readers and writers are inline, and a stamp moves between them as the
+// places of its bytes, two of each part, not as the bytes: a converter
+// copies each pair once, from its field straight into the output line.
+struct StampParts {
+  const char* century;
+  const char* year;  // its last two digits
+  const char* month;
+  const char* day;
+  const char* hour;
+  const char* minute;
+  const char* second;
+};
 
 // The century of a two-digit year: "19" for 69 to 99, otherwise "20".
 inline const char* Century(char y0, char y1) {
   bool digits = y0 >= '0' && y0 <= '9' && y1 >= '0' && y1 <= '9';
   return digits && (y0 - '0') * 10 + (y1 - '0') >= 69 ? "19" : "20";
-}
-
-// A Zaurus YY/MM/DD date at 00:00:00; the separators are not read, and
-// the century follows from the two-digit year alone.
-inline Stamp FromZaurusDate(std::string_view date) {
-  stamp_internal::Fixed<8> d(date);
-  Stamp s;
-  d.Copy2(0, s.year + 2);
-  const char* century = Century(s.year[2], s.year[3]);
-  s.year[0] = century[0];
-  s.year[1] = century[1];
-  d.Copy2(3, s.month);
-  d.Copy2(6, s.day);
-  stamp_internal::Midnight(s);
-  return s;
-}
-
-// `day` at a Zaurus HH:MM:SS time.
-inline Stamp WithZaurusTime(Stamp day, std::string_view time) {
-  stamp_internal::Fixed<8> t(time);
-  t.Copy2(0, day.hour);
-  t.Copy2(3, day.minute);
-  t.Copy2(6, day.second);
-  return day;
 }
 
 // A stamp at fixed places of one field: the field as written, every digit
@@ -106,37 +84,75 @@ inline constexpr StampLayout kOrganizerStamp{"\"0000-00-00 00:00:00.000000000\""
 // "YYYYMMDDhhmm  ", quotes included.
 inline constexpr StampLayout kZdtranTime{"\"000000000000  \"", 1, 5, 7, 9, 11, -1};
 
+// The fixed places a reader takes from a field, kept while its parts are
+// written. A Zaurus date (YY/MM/DD) or time (HH:MM:SS): eight bytes.
+using ZaurusField = stamp_internal::Fixed<8>;
 template <const StampLayout& L>
-inline Stamp ReadStamp(std::string_view field) {
-  stamp_internal::Fixed<L.read_size()> f(field);
+using LayoutField = stamp_internal::Fixed<L.read_size()>;
+using OrganizerField = LayoutField<kOrganizerStamp>;
+using ZdtranField = LayoutField<kZdtranTime>;
+
+// A Zaurus date at 00:00:00; the separators are not read, and the century
+// follows from the two-digit year alone.
+inline StampParts ZaurusDateParts(const ZaurusField& d) {
+  using stamp_internal::kZeros;
+  return {Century(d.b[0], d.b[1]), d.b, d.b + 3, d.b + 6, kZeros, kZeros, kZeros};
+}
+
+// `day` at a Zaurus time.
+inline StampParts AtZaurusTime(StampParts day, const ZaurusField& t) {
+  day.hour = t.b;
+  day.minute = t.b + 3;
+  day.second = t.b + 6;
+  return day;
+}
+
+template <const StampLayout& L>
+inline StampParts LayoutParts(const LayoutField<L>& f) {
+  return {f.b + L.year,   f.b + L.year + 2, f.b + L.month, f.b + L.day,
+          f.b + L.hour,   f.b + L.minute,
+          L.second >= 0 ? f.b + L.second : stamp_internal::kZeros};
+}
+inline StampParts OrganizerParts(const OrganizerField& f) { return LayoutParts<kOrganizerStamp>(f); }
+// ZDTRAN carries no seconds: they read as 00.
+inline StampParts ZdtranParts(const ZdtranField& f) { return LayoutParts<kZdtranTime>(f); }
+
+inline StampParts PartsOf(const Stamp& s) {
+  return {s.year, s.year + 2, s.month, s.day, s.hour, s.minute, s.second};
+}
+
+inline Stamp StampOf(const StampParts& p) {
   Stamp s;
-  std::memcpy(s.year, f.b + L.year, 4);
-  f.Copy2(L.month, s.month);
-  f.Copy2(L.day, s.day);
-  f.Copy2(L.hour, s.hour);
-  f.Copy2(L.minute, s.minute);
-  if constexpr (L.second >= 0) {
-    f.Copy2(L.second, s.second);
-  } else {
-    s.second[0] = s.second[1] = '0';
-  }
+  std::memcpy(s.year, p.century, 2);
+  std::memcpy(s.year + 2, p.year, 2);
+  std::memcpy(s.month, p.month, 2);
+  std::memcpy(s.day, p.day, 2);
+  std::memcpy(s.hour, p.hour, 2);
+  std::memcpy(s.minute, p.minute, 2);
+  std::memcpy(s.second, p.second, 2);
   return s;
 }
 
-inline Stamp FromOrganizer(std::string_view stamp) { return ReadStamp<kOrganizerStamp>(stamp); }
-// ZDTRAN carries no seconds: they read as 00.
-inline Stamp FromZdtran(std::string_view time) { return ReadStamp<kZdtranTime>(time); }
+// The readers as whole stamps, for what keeps a stamp longer than a line.
+inline Stamp FromZaurusDate(std::string_view date) { return StampOf(ZaurusDateParts(ZaurusField(date))); }
+inline Stamp WithZaurusTime(Stamp day, std::string_view time) {
+  ZaurusField t(time);
+  return StampOf(AtZaurusTime(PartsOf(day), t));
+}
+inline Stamp FromOrganizer(std::string_view stamp) { return StampOf(OrganizerParts(OrganizerField(stamp))); }
+inline Stamp FromZdtran(std::string_view time) { return StampOf(ZdtranParts(ZdtranField(time))); }
 
 // A calendar date at 00:00:00.
 Stamp FromCalendar(CalendarDate date);
 
-// The writers, inline like the readers.
+// The writers.
 
 template <const StampLayout& L>
-inline void AppendStamp(LineBuilder& out, const Stamp& s) {
+inline void AppendStamp(LineBuilder& out, const StampParts& s) {
   char* p = out.Extend(L.pattern.size());
   std::memcpy(p, L.pattern.data(), L.pattern.size());
-  std::memcpy(p + L.year, s.year, 4);
+  std::memcpy(p + L.year, s.century, 2);
+  std::memcpy(p + L.year + 2, s.year, 2);
   std::memcpy(p + L.month, s.month, 2);
   std::memcpy(p + L.day, s.day, 2);
   std::memcpy(p + L.hour, s.hour, 2);
@@ -144,11 +160,13 @@ inline void AppendStamp(LineBuilder& out, const Stamp& s) {
   if constexpr (L.second >= 0) std::memcpy(p + L.second, s.second, 2);
 }
 
-inline void AppendOrganizerStamp(LineBuilder& out, const Stamp& s) {
+inline void AppendOrganizerStamp(LineBuilder& out, const StampParts& s) {
   AppendStamp<kOrganizerStamp>(out, s);
 }
 // The seconds are dropped.
-inline void AppendZdtranTime(LineBuilder& out, const Stamp& s) { AppendStamp<kZdtranTime>(out, s); }
+inline void AppendZdtranTime(LineBuilder& out, const StampParts& s) {
+  AppendStamp<kZdtranTime>(out, s);
+}
 
 namespace stamp_internal {
 
@@ -166,12 +184,12 @@ inline void AppendGroups(LineBuilder& out, const char* a, const char* b, const c
 }  // namespace stamp_internal
 
 // YY/MM/DD.
-inline void AppendZaurusDate(LineBuilder& out, const Stamp& s) {
-  stamp_internal::AppendGroups(out, s.year + 2, s.month, s.day, '/');
+inline void AppendZaurusDate(LineBuilder& out, const StampParts& s) {
+  stamp_internal::AppendGroups(out, s.year, s.month, s.day, '/');
 }
 
 // HH:MM:SS.
-inline void AppendZaurusTime(LineBuilder& out, const Stamp& s) {
+inline void AppendZaurusTime(LineBuilder& out, const StampParts& s) {
   stamp_internal::AppendGroups(out, s.hour, s.minute, s.second, ':');
 }
 

@@ -8,9 +8,17 @@ namespace {
 
 void AppendStampOrNoDate(LineBuilder& out, std::string_view date) {
   if (ZaurusHasDate(date)) {
-    AppendOrganizerStamp(out, FromZaurusDate(date));
+    ZaurusField d(date);
+    AppendOrganizerStamp(out, ZaurusDateParts(d));
   } else {
     out.Append(kOrganizerNoDate);
+  }
+}
+
+void AppendDateIfThere(LineBuilder& out, std::string_view stamp) {
+  if (OrganizerHasDate(stamp)) {
+    OrganizerField f(stamp);
+    AppendZaurusDate(out, OrganizerParts(f));
   }
 }
 
@@ -19,7 +27,8 @@ void AppendStampOrNoDate(LineBuilder& out, std::string_view date) {
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace zaurus_todo;
   out.Append(ZaurusSecret(r) ? "1,\"\"," : "0,\"\",");
-  AppendOrganizerStamp(out, FromZaurusDate(r.field(kWritten)));
+  ZaurusField written(r.field(kWritten));
+  AppendOrganizerStamp(out, ZaurusDateParts(written));
   out.Append(',');
   AppendStampOrNoDate(out, r.field(kDue));
   out.Append(',');
@@ -41,14 +50,13 @@ void OrganizerToZaurus(const Record& r, const RecordContext& context,
   out.Append(',');
   out.Append(r.field(kText));
   out.Append(',');
-  if (OrganizerHasDate(r.field(kEnd))) AppendZaurusDate(out, FromOrganizer(r.field(kEnd)));
+  AppendDateIfThere(out, r.field(kEnd));
   out.Append(',');
-  if (!context.pi3000 && OrganizerHasDate(r.field(kDue))) {
-    AppendZaurusDate(out, FromOrganizer(r.field(kDue)));
-  }
+  if (!context.pi3000) AppendDateIfThere(out, r.field(kDue));
   out.Append(',');
-  AppendZaurusDate(out, OrganizerHasDate(r.field(kStart)) ? FromOrganizer(r.field(kStart))
-                                                          : context.run_date);
+  OrganizerField start(r.field(kStart));
+  AppendZaurusDate(out, OrganizerHasDate(r.field(kStart)) ? OrganizerParts(start)
+                                                          : PartsOf(context.run_date));
 }
 
 }  // namespace todo_lines

@@ -72,7 +72,7 @@ Date Shifted(const CalendarDate& d, int years) {
 class Importer {
  public:
   Importer(const Format& format, const ConvertOptions& options)
-      : format_(format), kind_(KindOf(format)), options_(options), zones_(options.calendar.time_zone) {
+      : format_(format), kind_(KindOf(format)), options_(options), zones_(options.calendar.time_zone, options.local_time) {
     CalendarDate today = options.run_date();
     run_date_ = {today.year, today.month, today.day};
     from_ = options.calendar.from ? Date{options.calendar.from->year, options.calendar.from->month,

@@ -2,7 +2,6 @@
 
 #include <libical/ical.h>
 
-#include <ctime>
 #include <stdexcept>
 
 #include "ical/calendar.h"
@@ -23,7 +22,8 @@ DateTime FieldsOf(const icaltimetype& t) {
 
 }  // namespace
 
-Zones::Zones(const std::string& target) : target_(BuiltinZone(target)) {
+Zones::Zones(const std::string& target, std::function<std::optional<LocalTime>(std::int64_t)> system_local)
+    : target_(BuiltinZone(target)), system_local_(std::move(system_local)) {
   if (target_ == nullptr && !target.empty()) throw std::invalid_argument("no time zone " + target);
 }
 
@@ -84,12 +84,10 @@ DateTime Zones::Local(const CalendarTime& t) const {
     int daylight = 0;
     return DateTimeOfSeconds(t.seconds + icaltimezone_get_utc_offset_of_utc_time(target_, &u, &daylight));
   }
-  // The system's zone, as the C library knows it.
-  std::time_t instant = static_cast<std::time_t>(t.seconds);
-  std::tm local{};
-  if (localtime_r(&instant, &local) == nullptr) return DateTimeOfSeconds(t.seconds);
-  return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
-          local.tm_sec};
+  // The system's zone, as the platform knows it.
+  std::optional<LocalTime> local = system_local_ ? system_local_(t.seconds) : std::nullopt;
+  if (!local) return DateTimeOfSeconds(t.seconds);
+  return {{local->date.year, local->date.month, local->date.day}, local->hour, local->minute, local->second};
 }
 
 }  // namespace miravel::ical

@@ -5,11 +5,14 @@
 #define MIRAVEL_ICAL_ZONES_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "convert/item.h"
+#include "platform/env.h"
 
 typedef struct _icaltimezone icaltimezone;
 typedef struct icalproperty_impl icalproperty;
@@ -30,8 +33,9 @@ struct CalendarTime {
 
 class Zones {
  public:
-  // `target`: an IANA name libical knows, or empty for the system's zone.
-  explicit Zones(const std::string& target);
+  // `target`: an IANA name libical knows, or empty for the system's zone,
+  // which `system_local` tells.
+  Zones(const std::string& target, std::function<std::optional<LocalTime>(std::int64_t)> system_local);
   ~Zones();
   Zones(const Zones&) = delete;
   Zones& operator=(const Zones&) = delete;
@@ -49,7 +53,8 @@ class Zones {
   DateTime Local(const CalendarTime& t) const;
 
  private:
-  icaltimezone* target_;  // null: the system's, through the C library
+  icaltimezone* target_;  // null: the system's
+  std::function<std::optional<LocalTime>(std::int64_t)> system_local_;
   std::map<std::string, icaltimezone*> own_;
 };
 

@@ -29,6 +29,12 @@ struct CalendarDate {
   int day;    // 1 to 31
 };
 
+// A wall-clock time.
+struct LocalTime {
+  CalendarDate date;
+  int hour, minute, second;
+};
+
 // What a name leads to: two names with one FileId are one file.
 struct FileId {
   std::uint64_t volume = 0;
@@ -97,6 +103,10 @@ class Env {
   virtual std::optional<FileId> Identify(const std::string& name, Access access) = 0;
 
   virtual CalendarDate LocalDate() = 0;
+  // The wall-clock time in the system's time zone at an instant, in
+  // seconds since 1970-01-01 00:00:00 UTC; none where the system cannot
+  // tell (before 1970 on some).
+  virtual std::optional<LocalTime> LocalTimeAt(std::int64_t seconds) = 0;
 
   // From now on, an interruption (SIGINT, SIGTERM, SIGHUP; Ctrl+C) does not
   // end the process but is recorded for interruption() to tell, and a read
@@ -128,6 +138,7 @@ class EnvWrapper : public Env {
     return target_.Identify(name, access);
   }
   CalendarDate LocalDate() override { return target_.LocalDate(); }
+  std::optional<LocalTime> LocalTimeAt(std::int64_t seconds) override { return target_.LocalTimeAt(seconds); }
   void CatchInterruptions() override { target_.CatchInterruptions(); }
   const std::atomic<int>& interruption() override { return target_.interruption(); }
 

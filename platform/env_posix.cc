@@ -223,6 +223,14 @@ class PosixEnv : public Env {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
   }
 
+  std::optional<LocalTime> LocalTimeAt(std::int64_t seconds) override {
+    std::time_t instant = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (localtime_r(&instant, &local) == nullptr) return std::nullopt;
+    return LocalTime{{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
+                     local.tm_sec};
+  }
+
   void CatchInterruptions() override {
     struct sigaction caught {};
     caught.sa_handler = OnInterruption;

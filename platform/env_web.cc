@@ -25,6 +25,13 @@ EM_JS(int, BrowserToday, (), {
   return d.getFullYear() * 10000 + (d.getMonth() + 1) * 100 + d.getDate();
 });
 
+// Part `which` (year, month, day, hour, minute, second) of the browser's
+// wall-clock time at an instant in seconds since 1970.
+EM_JS(int, BrowserPart, (double seconds, int which), {
+  const d = new Date(seconds * 1000);
+  return [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds()][which];
+});
+
 Status Failure(int code) { return Status::Failed(code, std::strerror(code)); }
 
 struct Stored {
@@ -105,6 +112,12 @@ class WebEnv : public Env {
   CalendarDate LocalDate() override {
     int today = BrowserToday();
     return {today / 10000, today / 100 % 100, today % 100};
+  }
+
+  std::optional<LocalTime> LocalTimeAt(std::int64_t seconds) override {
+    double t = static_cast<double>(seconds);
+    return LocalTime{{BrowserPart(t, 0), BrowserPart(t, 1), BrowserPart(t, 2)}, BrowserPart(t, 3),
+                     BrowserPart(t, 4), BrowserPart(t, 5)};
   }
 
   void CatchInterruptions() override {}

@@ -186,6 +186,19 @@ class WindowsEnv : public Env {
     return {now.wYear, now.wMonth, now.wDay};
   }
 
+  std::optional<LocalTime> LocalTimeAt(std::int64_t seconds) override {
+    // FILETIME counts 100 ns from 1601.
+    constexpr std::int64_t kFrom1601 = 11644473600;
+    std::uint64_t ticks = static_cast<std::uint64_t>(seconds + kFrom1601) * 10000000;
+    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME u, local;
+    if (seconds < -kFrom1601 || !FileTimeToSystemTime(&utc, &u) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &u, &local)) {
+      return std::nullopt;
+    }
+    return LocalTime{{local.wYear, local.wMonth, local.wDay}, local.wHour, local.wMinute, local.wSecond};
+  }
+
   void CatchInterruptions() override { SetConsoleCtrlHandler(OnControl, TRUE); }
 
   const std::atomic<int>& interruption() override { return g_interruption; }

@@ -164,6 +164,7 @@ ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env) {
   ConvertOptions options;
   options.pi3000 = s.pi3000;
   options.run_date = [&env] { return env.LocalDate(); };
+  options.local_time = [&env](std::int64_t seconds) { return env.LocalTimeAt(seconds); };
   options.interruption = &env.interruption();
   options.progress = [&ui](const Progress& p) { ui.ShowProgress(p); };
   options.calendar = s.calendar;

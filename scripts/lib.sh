@@ -46,7 +46,7 @@ need_packages() {
   rm -f "$log"
 }
 
-BUILD_PACKAGES=(cmake make g++ libcli11-dev qt6-base-dev libical-dev)
+BUILD_PACKAGES=(cmake make g++ libcli11-dev qt6-base-dev libical-dev libhwy-dev)
 # What the tests and the benchmarks need besides: GoogleTest, Google
 # Benchmark, and the independent iCalendar parsers and recurrence expander
 # the export and the import are held to.

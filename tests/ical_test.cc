@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -384,6 +386,25 @@ TEST(IcalExportTest, AMalformedDateIsNamedAfterTheOutcomesText) {
   testing::RecordingUi csv_ui;
   EXPECT_EQ(RunRequest(testing::Request{0, 0, 0, dir / "in.csv", dir / "out.csv"}.For(), csv_ui).outcome,
             Outcome::kConverted);
+}
+
+// A write that fails while the calendar is written is the output's file
+// failure, as in a conversion.
+TEST(IcalExportTest, AWriteThatFailsIsTheOutputsFailure) {
+  testing::TempDir dir;
+  std::string records;
+  for (int i = 0; i < 2000; ++i) records += Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")") + "\r\n";
+  testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer) + records);
+  for (int n : {1, 3}) {
+    testing::TestEnv env;
+    env.FailNth(testing::FaultOp::kWrite, n, ENOSPC);
+    testing::RecordingUi ui;
+    RequestResult result = RunRequest(testing::Request{0, 0, 0, dir / "in.csv", dir / "out.ics"}.For(), ui, env);
+    EXPECT_EQ(result.outcome, Outcome::kFileFailure) << n;
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind(dir / "out.ics", 0), 0u) << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find(std::strerror(ENOSPC)), std::string::npos) << ui.shown[0].text;
+  }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "convert/fields.h"
 #include "tests/test_util.h"
 
 namespace miravel {
@@ -80,6 +83,81 @@ TEST(LineReaderTest, LineOverTheLimitIsMarkedAndPassedOver) {
       }
     }
   }
+}
+
+// Bytes in which commas, line ends, CRs and 0x1A are common, as they are
+// where the vector passes could go wrong: at a vector's or a chunk's edge.
+std::string SeparatorSoup(std::size_t size, unsigned seed) {
+  static constexpr char kBytes[] = {',', '\n', '\r', 0x1A, 'a', '\0', '\x82', '\xff'};
+  std::mt19937 random(seed);
+  std::string bytes(size, ' ');
+  for (char& b : bytes) b = kBytes[random() % sizeof kBytes];
+  return bytes;
+}
+
+TEST(SeparatorsTest, EveryUnitMarksAsTheBytesDo) {
+  constexpr std::size_t kChunks = 64;
+  std::string bytes = SeparatorSoup(kChunks * kChunk, 1);
+  std::vector<ChunkMarks> by_byte(kChunks);
+  bool eof = MarkSeparatorsByByte(bytes.data(), kChunks, by_byte.data());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const ChunkMarks& m = by_byte[i / kChunk];
+    ASSERT_EQ((m.lf >> i % kChunk) & 1, bytes[i] == '\n') << i;
+    ASSERT_EQ((m.comma >> i % kChunk) & 1, bytes[i] == ',') << i;
+  }
+  std::vector<std::string> units = SeparatorUnits();
+  ASSERT_FALSE(units.empty());
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    // Every chunk count from one up, so that an end of the pass falls on
+    // each chunk; one 0x1A alone, at the end, must be seen too.
+    for (std::size_t n = 1; n <= kChunks; n += 7) {
+      std::string clean(bytes.begin(), bytes.begin() + static_cast<long>(n * kChunk));
+      std::replace(clean.begin(), clean.end(), '\x1A', 'b');
+      for (bool last_is_eof : {false, true}) {
+        if (last_is_eof) clean.back() = 0x1A;
+        std::vector<ChunkMarks> want(n), got(n);
+        bool want_eof = MarkSeparatorsByByte(clean.data(), n, want.data());
+        EXPECT_EQ(MarkSeparatorsOn(u, clean.data(), n, got.data()), want_eof) << units[u];
+        EXPECT_EQ(want_eof, last_is_eof);
+        for (std::size_t c = 0; c < n; ++c) {
+          ASSERT_EQ(got[c].lf, want[c].lf) << units[u] << " chunk " << c;
+          ASSERT_EQ(got[c].comma, want[c].comma) << units[u] << " chunk " << c;
+        }
+      }
+    }
+    std::vector<ChunkMarks> got(kChunks);
+    EXPECT_EQ(MarkSeparatorsOn(u, bytes.data(), kChunks, got.data()), eof) << units[u];
+  }
+}
+
+// A record split from the reader's marks is the record split from its
+// text, at every place a line can start in a chunk and across reads.
+TEST(SeparatorsTest, RecordsFromMarksAreRecordsFromText) {
+  std::string bytes = SeparatorSoup(20000, 2);
+  std::replace(bytes.begin(), bytes.end(), '\x1A', 'b');
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in", bytes);
+  InputFile file(DefaultEnv(), dir / "in");
+  LineReader reader(file, {300, 97});
+  Line line;
+  int lines = 0, split = 0;
+  while (reader.Next(&line)) {
+    ++lines;
+    int commas = static_cast<int>(std::count(line.text.begin(), line.text.end(), ','));
+    ASSERT_EQ(line.CommaCount(), commas) << lines;
+    for (int n : {commas - 1, commas, commas + 1}) {
+      if (n < 0 || n >= Record::kMaxFields) continue;
+      Record from_marks, from_text;
+      bool ok = from_marks.Split(line, n);
+      ASSERT_EQ(ok, from_text.Split(line.text, n)) << lines;
+      if (!ok) continue;
+      ++split;
+      EXPECT_EQ(from_marks.line(), from_text.line());
+      for (int f = 1; f <= n + 1; ++f) ASSERT_EQ(from_marks.field(f), from_text.field(f)) << lines;
+    }
+  }
+  EXPECT_GT(lines, 1000);
+  EXPECT_GT(split, 100);
 }
 
 }  // namespace

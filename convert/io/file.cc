@@ -2,14 +2,12 @@
 
 #include <utility>
 
-#include "convert/io/io_threads.h"
-
 namespace miravel {
 namespace {
 
-constexpr std::size_t kOutputBuffer = 256 * 1024;
-// As much as the line reader asks for at a time.
-constexpr std::size_t kReadAheadChunk = 256 * 1024;
+// As much as one write gives the system: enough that a write's own cost
+// is small beside its copying, small enough to stay in the cache.
+constexpr std::size_t kOutputBuffer = 64 * 1024;
 
 [[noreturn]] void Throw(FileError::Op op, const std::string& path, Status status) {
   throw FileError(op, path, std::move(status));
@@ -30,25 +28,16 @@ std::unique_ptr<File> OpenOrThrow(Env& env, const std::string& name, Access acce
 }
 
 InputFile::InputFile(std::unique_ptr<File> file) : file_(std::move(file)), size_(file_->Size()) {}
-InputFile::InputFile(InputFile&&) noexcept = default;
-InputFile::~InputFile() = default;
 
 std::size_t InputFile::Read(char* buffer, std::size_t n) {
   std::size_t got = 0;
-  Status s = ahead_ != nullptr ? ahead_->Read(buffer, n, &got) : file_->Read(buffer, n, &got);
-  if (!s.ok()) Throw(FileError::Op::kRead, path(), s);
+  if (Status s = file_->Read(buffer, n, &got); !s.ok()) Throw(FileError::Op::kRead, path(), s);
   bytes_read_ += got;
-  // A pipe or a device is read as the conversion asks, so that an
-  // interruption stops a read that waits for its writer.
-  if (!std::exchange(read_, true) && got == n && file_->regular()) {
-    ahead_ = std::make_unique<ReadAhead>(*file_, kReadAheadChunk);
-  }
   return got;
 }
 
 void InputFile::Close() {
   if (std::exchange(closed_, true)) return;
-  ahead_.reset();
   if (Status s = file_->Close(); !s.ok()) Throw(FileError::Op::kClose, path(), s);
 }
 
@@ -58,14 +47,11 @@ OutputOrigin OutputOrigin::Of(File& file) {
 }
 
 OutputFile::OutputFile(std::unique_ptr<File> file)
-    : file_(std::move(file)), origin_(OutputOrigin::Of(*file_)) {
-  buffers_[0] = {std::unique_ptr<char[]>(new char[kOutputBuffer]), kOutputBuffer};
-  buffer_ = buffers_[0].bytes.get();
-  capacity_ = kOutputBuffer;
-}
-
-// What is handed on is written before the file goes.
-OutputFile::~OutputFile() = default;
+    : file_(std::move(file)),
+      origin_(OutputOrigin::Of(*file_)),
+      bytes_(new char[kOutputBuffer]),
+      buffer_(bytes_.get()),
+      capacity_(kOutputBuffer) {}
 
 void OutputFile::Failed(const Status& status) { Throw(FileError::Op::kWrite, path(), status); }
 
@@ -94,42 +80,20 @@ void OutputFile::WriteSlow(std::string_view bytes) {
 }
 
 void OutputFile::MakeRoom(std::size_t n) {
-  // A regular file is worth a thread once it outgrows one buffer; a pipe
-  // or a device is written as the conversion goes, so that an
-  // interruption stops a write that waits for its reader.
-  if (behind_ == nullptr && file_->regular()) {
-    behind_ = std::make_unique<WriteBehind>(*file_, kBuffers - 1);
-  }
   Flush();
-  Buffer& next = buffers_[filling_];
-  if (n > next.capacity) {
-    next = {std::unique_ptr<char[]>(new char[n]), n};
+  if (n > capacity_) {
+    bytes_.reset(new char[n]);
+    buffer_ = bytes_.get();
+    capacity_ = n;
   }
-  buffer_ = next.bytes.get();
-  capacity_ = next.capacity;
 }
 
 void OutputFile::Flush() {
   std::size_t n = std::exchange(used_, 0);
-  if (n == 0) return;
-  if (behind_ == nullptr) {
-    WriteAll(buffer_, n);
-    return;
-  }
-  BeforeWriting();
-  if (Status s = behind_->Hand(buffer_, n); !s.ok()) Failed(s);
-  // The next buffer: written by now, or never used.
-  filling_ = (filling_ + 1) % kBuffers;
-  Buffer& next = buffers_[filling_];
-  if (next.bytes == nullptr) next = {std::unique_ptr<char[]>(new char[kOutputBuffer]), kOutputBuffer};
-  buffer_ = next.bytes.get();
-  capacity_ = next.capacity;
+  if (n > 0) WriteAll(buffer_, n);
 }
 
 void OutputFile::WriteAll(const char* data, std::size_t n) {
-  if (behind_ != nullptr) {
-    if (Status s = behind_->Wait(); !s.ok()) Failed(s);
-  }
   BeforeWriting();
   if (Status s = file_->Write(data, n); !s.ok()) Failed(s);
 }
@@ -137,11 +101,6 @@ void OutputFile::WriteAll(const char* data, std::size_t n) {
 void OutputFile::Close() {
   if (closed_) return;
   Flush();
-  if (behind_ != nullptr) {
-    Status s = behind_->Wait();
-    behind_.reset();
-    if (!s.ok()) Failed(s);
-  }
   if (Status s = file_->Flush(); !s.ok()) Failed(s);
   closed_ = true;
   if (Status s = file_->Close(); !s.ok()) Throw(FileError::Op::kClose, path(), s);
@@ -149,10 +108,6 @@ void OutputFile::Close() {
 
 Discarded OutputFile::Discard() noexcept {
   used_ = 0;
-  if (behind_ != nullptr) {
-    behind_->Drop();  // nothing more is written but the write under way
-    behind_.reset();
-  }
   Discarded left = !written_ ? Discarded::kUntouched
                    : file_->regular() && origin_.at && file_->Truncate(*origin_.at).ok()
                        ? Discarded::kCut

@@ -40,16 +40,10 @@ class FileError : public std::runtime_error {
 // Opens `name` through `env`; a failure is thrown as a FileError.
 std::unique_ptr<File> OpenOrThrow(Env& env, const std::string& name, Access access);
 
-class ReadAhead;
-class WriteBehind;
-
-// A file open for reading. Once a regular file proves longer than one
-// read, it is read ahead, on a thread of its own, while it is converted.
+// A file open for reading, read as its reader asks.
 class InputFile {
  public:
   explicit InputFile(std::unique_ptr<File> file);
-  InputFile(InputFile&&) noexcept;
-  ~InputFile();
   // Opens `name`; a failure is thrown as a FileError.
   InputFile(Env& env, const std::string& name) : InputFile(OpenOrThrow(env, name, Access::kRead)) {}
 
@@ -65,10 +59,8 @@ class InputFile {
  private:
   std::unique_ptr<File> file_;
   bool closed_ = false;
-  bool read_ = false;
   std::uint64_t bytes_read_ = 0;
   std::optional<std::uint64_t> size_;
-  std::unique_ptr<ReadAhead> ahead_;
 };
 
 // Where an output's own bytes begin in its file. A file opened by name is
@@ -91,14 +83,11 @@ enum class Discarded {
   kPartial,    // written up to the failure: a pipe, a device, a stream whose origin is not known
 };
 
-// A file written through a buffer, from its origin on. Every line is
-// written with a CR LF line end, as text mode writes an LF. Once a regular
-// file's output outgrows one buffer, full buffers are written behind, on
-// a thread of their own, while the next one fills.
+// A file written through one buffer, from its origin on. Every line is
+// written with a CR LF line end, as text mode writes an LF.
 class OutputFile {
  public:
   explicit OutputFile(std::unique_ptr<File> file);
-  ~OutputFile();
   // Opens `name`, creating it where it is missing; a failure is thrown as
   // a FileError.
   OutputFile(Env& env, const std::string& name)
@@ -148,19 +137,13 @@ class OutputFile {
   const std::string& path() const { return file_->name(); }
 
  private:
-  struct Buffer {
-    std::unique_ptr<char[]> bytes;
-    std::size_t capacity = 0;
-  };
-
   void WriteLineSlow(std::string_view text);
   void WriteSlow(std::string_view bytes);
-  // Hands a full buffer on, and grows the next when n bytes would not fit
-  // even in an empty one.
+  // Writes what is buffered, and grows the buffer when n bytes would not
+  // fit even in an empty one.
   void MakeRoom(std::size_t n);
-  // Writes what is buffered: behind where that has begun, or at once.
+  // Writes what is buffered.
   void Flush();
-  // Writes bytes of no buffer at once, after all that was handed on.
   void WriteAll(const char* data, std::size_t n);
   void Failed(const Status& status);
   // Cuts the file to its origin before the first write.
@@ -170,15 +153,10 @@ class OutputFile {
   OutputOrigin origin_;
   bool written_ = false;
   bool closed_ = false;
-  // Filled in turn; those filled before the one being filled may be
-  // waiting to be written behind.
-  static constexpr int kBuffers = 3;
-  Buffer buffers_[kBuffers];
-  int filling_ = 0;
-  char* buffer_ = nullptr;  // its bytes
+  std::unique_ptr<char[]> bytes_;
+  char* buffer_ = nullptr;  // bytes_, as the inline writers use it
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
-  std::unique_ptr<WriteBehind> behind_;
 };
 
 }  // namespace miravel

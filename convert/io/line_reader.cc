@@ -1,54 +1,102 @@
 #include "convert/io/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace miravel {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
+constexpr std::align_val_t kAlignment{kChunk};
+
+constexpr std::size_t ChunksFor(std::size_t bytes) { return (bytes + kChunk - 1) / kChunk; }
+
+// The bits of a chunk's marks from bit `from` (below 64) up.
+constexpr std::uint64_t From(std::size_t from) { return ~std::uint64_t{0} << from; }
 
 }  // namespace
+
+int Line::CommaCount() const {
+  std::size_t end = skew + text.size();
+  int count = 0;
+  for (std::size_t c = 0; c * kChunk < end; ++c) {
+    std::uint64_t m = marks[c].comma;
+    if (c == 0) m &= From(skew);
+    if (end - c * kChunk < kChunk) m &= ~From(end - c * kChunk);
+    count += std::popcount(m);
+  }
+  return count;
+}
+
+void LineReader::FreeAligned::operator()(void* p) const { ::operator delete[](p, kAlignment); }
 
 LineReader::LineReader(InputFile& file, Limits limits)
     : file_(file),
       limits_(limits),
-      buffer_size_(2 * limits.max_line + limits.read_size),
-      buffer_(new char[buffer_size_]) {
+      buffer_size_(ChunksFor(limits.max_line + 1 + kChunk + limits.read_size) * kChunk + kChunk),
+      buffer_(static_cast<char*>(::operator new[](buffer_size_, kAlignment))),
+      marks_(new ChunkMarks[buffer_size_ / kChunk]) {
   begin_ = end_ = scanned_ = buffer_.get();
+}
+
+std::size_t LineReader::ReadAndMark(std::size_t n) {
+  std::size_t got = file_.Read(end_, n);
+  if (got == 0) {
+    at_end_ = true;
+    return 0;
+  }
+  char* const base = buffer_.get();
+  const std::size_t first = static_cast<std::size_t>(end_ - base) / kChunk;
+  std::size_t end = static_cast<std::size_t>(end_ - base) + got;
+  // The last chunk's bytes past the input are marked as the zeros they
+  // are made, so that no mark stands for a byte not read.
+  std::memset(base + end, 0, ChunksFor(end) * kChunk - end);
+  if (MarkSeparators(base + first * kChunk, ChunksFor(end) - first, marks_.get() + first)) {
+    if (void* eof = std::memchr(end_, kEndOfFile, got)) {
+      std::size_t before = static_cast<std::size_t>(static_cast<char*>(eof) - end_);
+      marked_ = true;
+      after_mark_ = got - before - 1;
+      got = before;
+      at_end_ = true;
+      end = static_cast<std::size_t>(end_ - base) + got;
+      std::memset(base + end, 0, ChunksFor(end) * kChunk - end);
+      const std::size_t last = end / kChunk;
+      if (end % kChunk != 0) MarkSeparators(base + last * kChunk, 1, marks_.get() + last);
+    }
+  }
+  end_ += got;
+  return got;
 }
 
 bool LineReader::Fill() {
   if (at_end_) return false;
+  char* const base = buffer_.get();
   std::size_t pending = static_cast<std::size_t>(end_ - begin_);
-  std::size_t scanned = static_cast<std::size_t>(scanned_ - begin_);
-  if (begin_ != buffer_.get()) {
-    std::memmove(buffer_.get(), begin_, pending);
-    begin_ = buffer_.get();
-    end_ = begin_ + pending;
-    scanned_ = begin_ + scanned;
+  std::size_t end = static_cast<std::size_t>(end_ - base);
+  std::size_t room = buffer_size_ - kChunk - end;
+  // What is pending moves to the front, whole chunks and their marks with
+  // it, so that the memory in use stays small; a long line moves only
+  // when there is no room for a read behind it.
+  std::size_t from = static_cast<std::size_t>(begin_ - base) / kChunk * kChunk;
+  if (from > 0 && (pending < limits_.read_size || room < limits_.read_size)) {
+    std::memmove(base, base + from, end - from);
+    std::memmove(marks_.get(), marks_.get() + from / kChunk,
+                 ChunksFor(end - from) * sizeof(ChunkMarks));
+    begin_ -= from;
+    end_ -= from;
+    scanned_ -= from;
+    room += from;
   }
-  std::size_t got = file_.Read(end_, std::min(limits_.read_size, buffer_size_ - pending));
-  if (got == 0) {
-    at_end_ = true;
-    return false;
-  }
-  if (void* eof = std::memchr(end_, kEndOfFile, got)) {
-    std::size_t before = static_cast<std::size_t>(static_cast<char*>(eof) - end_);
-    marked_ = true;
-    after_mark_ = got - before - 1;
-    got = before;
-    at_end_ = true;
-  }
-  end_ += got;
-  return got > 0;
+  return ReadAndMark(std::min(limits_.read_size, room)) > 0;
 }
 
 bool LineReader::SkipRestOfLine() {
   for (;;) {
-    if (void* lf = std::memchr(begin_, '\n', end_ - begin_)) {
-      begin_ = scanned_ = static_cast<char*>(lf) + 1;
+    if (char* lf = FindLf(begin_)) {
+      begin_ = scanned_ = lf + 1;
       skipping_ = false;
       return true;
     }
@@ -57,28 +105,19 @@ bool LineReader::SkipRestOfLine() {
   }
 }
 
-bool LineReader::Next(Line* line) {
+bool LineReader::NextAfterReading(Line* line) {
   if (skipping_ && !SkipRestOfLine()) return false;
   for (;;) {
-    char* lf = static_cast<char*>(std::memchr(scanned_, '\n', end_ - scanned_));
-    if (lf != nullptr) {
-      char* start = begin_;
-      begin_ = scanned_ = lf + 1;
-      if (lf > start && lf[-1] == '\r') *--lf = '\n';  // CR LF reads as LF
-      std::size_t size = static_cast<std::size_t>(lf - start) + 1;
-      ++line_number_;
-      line->too_long = size - 1 > limits_.max_line;
-      line->text = {start, line->too_long ? limits_.max_line : size};
-      last_ended_ = true;
+    if (char* lf = FindLf(scanned_)) {
+      TakeLine(lf, line);
       return true;
     }
     scanned_ = end_;
     std::size_t pending = static_cast<std::size_t>(end_ - begin_);
     // One byte more than the limit may still be the CR of a CR LF.
     if (pending > limits_.max_line + 1) {
-      ++line_number_;
       line->too_long = true;
-      line->text = {begin_, limits_.max_line};
+      Deliver(begin_, limits_.max_line, line);
       begin_ = scanned_ = end_;
       skipping_ = true;
       last_ended_ = true;
@@ -86,9 +125,8 @@ bool LineReader::Next(Line* line) {
     }
     if (!Fill()) {
       if (pending == 0) return false;
-      ++line_number_;
       line->too_long = pending > limits_.max_line;
-      line->text = {begin_, line->too_long ? limits_.max_line : pending};
+      Deliver(begin_, line->too_long ? limits_.max_line : pending, line);
       begin_ = scanned_ = end_;
       last_ended_ = false;
       return true;
@@ -100,7 +138,7 @@ std::optional<LineReader::EndMark> LineReader::MarkThatEnded() {
   if (!marked_) return std::nullopt;
   std::uint64_t after = std::exchange(after_mark_, 0);
   // What is left of the file is read only to be counted.
-  for (std::size_t got; (got = file_.Read(buffer_.get(), buffer_size_)) > 0;) after += got;
+  for (std::size_t got; (got = file_.Read(buffer_.get(), limits_.read_size)) > 0;) after += got;
   marked_ = false;
   // The mark ends the line it stands on, or stands on a line of its own
   // after one that ended.

@@ -1,9 +1,14 @@
 // Reads a file line by line as text mode does: a CR LF pair arrives as one
 // LF, a lone LF ends a line, a lone CR is an ordinary byte, and a 0x1A byte
 // ends the input. Lines come whole, however long, up to kMaxLine bytes.
+//
+// The file is read straight into the reader's buffer, and each read is
+// marked at once (separators.h): the line ends are found from the marks,
+// and each line comes with the marks of its commas.
 #ifndef MIRAVEL_CONVERT_LINE_READER_H_
 #define MIRAVEL_CONVERT_LINE_READER_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +16,7 @@
 #include <string_view>
 
 #include "convert/io/file.h"
+#include "convert/io/separators.h"
 
 namespace miravel {
 
@@ -21,14 +27,21 @@ struct Line {
   // The line held more than the longest line's bytes before its line end;
   // `text` is that many of its first bytes and the rest has been passed over.
   bool too_long = false;
+  // Where its commas are: bit `skew + i` of the comma marks from `marks`
+  // on marks text[i]. Valid as long as `text`.
+  const ChunkMarks* marks = nullptr;
+  std::size_t skew = 0;
+
+  // How many commas the line holds.
+  int CommaCount() const;
 };
 
 struct LineLimits {
   // The longest line read whole.
   std::size_t max_line = std::size_t{1} << 20;
   // A read is kept small enough that its bytes are still in the cache when
-  // they are parsed.
-  std::size_t read_size = 256 * 1024;
+  // they are parsed, and that memory stays small.
+  std::size_t read_size = 64 * 1024;
 };
 
 class LineReader {
@@ -41,7 +54,16 @@ class LineReader {
   explicit LineReader(InputFile& file, Limits limits = {});
 
   // False at the end of the input.
-  bool Next(Line* line);
+  bool Next(Line* line) {
+    // Most lines end within the bytes already read.
+    if (!skipping_) {
+      if (char* lf = FindLf(scanned_)) {
+        TakeLine(lf, line);
+        return true;
+      }
+    }
+    return NextAfterReading(line);
+  }
   // Physical line number of the line Next() returned last, from 1.
   std::uint64_t line_number() const { return line_number_; }
 
@@ -56,16 +78,59 @@ class LineReader {
   std::optional<EndMark> MarkThatEnded();
 
  private:
-  // Reads more input behind what is pending; false when there is no more.
+  struct FreeAligned {
+    void operator()(void* p) const;
+  };
+
+  // Next() where more must be read first, or a line passed over.
+  bool NextAfterReading(Line* line);
+  // Reads more input behind what is pending and marks it; false when
+  // there is no more.
   bool Fill();
+  // The first LF from `from` on among the bytes read, or null.
+  char* FindLf(const char* from) const {
+    char* const base = buffer_.get();
+    const std::size_t end = static_cast<std::size_t>(end_ - base);
+    std::size_t at = static_cast<std::size_t>(from - base);
+    std::size_t c = at / kChunk;
+    std::uint64_t m = marks_[c].lf & (~std::uint64_t{0} << at % kChunk);
+    while (m == 0) {
+      if (++c * kChunk >= end) return nullptr;
+      m = marks_[c].lf;
+    }
+    at = c * kChunk + static_cast<std::size_t>(std::countr_zero(m));
+    return at < end ? base + at : nullptr;
+  }
+  // Delivers the line that ends at `lf`.
+  void TakeLine(char* lf, Line* line) {
+    char* start = begin_;
+    begin_ = scanned_ = lf + 1;
+    if (lf > start && lf[-1] == '\r') *--lf = '\n';  // CR LF reads as LF
+    std::size_t size = static_cast<std::size_t>(lf - start) + 1;
+    line->too_long = size - 1 > limits_.max_line;
+    Deliver(start, line->too_long ? limits_.max_line : size, line);
+    last_ended_ = true;
+  }
   // Drops the rest of a too-long line; false when the input ends first.
   bool SkipRestOfLine();
+  // Reads into the buffer at end_ and marks what came.
+  std::size_t ReadAndMark(std::size_t n);
+  // The next line: `size` bytes from `start`.
+  void Deliver(char* start, std::size_t size, Line* line) {
+    std::size_t at = static_cast<std::size_t>(start - buffer_.get());
+    ++line_number_;
+    line->text = {start, size};
+    line->marks = marks_.get() + at / kChunk;
+    line->skew = at % kChunk;
+  }
 
   InputFile& file_;
   const Limits limits_;
-  // Room for a longest line (with a CR) and a read behind it.
+  // Room for a longest line (with a CR) and a read behind it, in whole
+  // chunks, and a chunk more that a read's last chunk is marked in.
   const std::size_t buffer_size_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[], FreeAligned> buffer_;  // starts a chunk
+  std::unique_ptr<ChunkMarks[]> marks_;          // one for each chunk of it
   char* begin_;    // first byte not yet delivered
   char* end_;      // end of the bytes read
   char* scanned_;  // bytes before this are known to hold no LF
