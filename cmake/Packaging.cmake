@@ -122,8 +122,9 @@ set(CPACK_DEBIAN_APP_PACKAGE_NAME miravel)
 set(CPACK_DEBIAN_APP_PACKAGE_SECTION x11)
 # Qt's own texts in Japanese, and the system's reasons for failures in
 # Japanese where the Japanese locale is there; the dialog's texts need a
-# Japanese font.
-set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "qt6-translations-l10n, libc-l10n")
+# Japanese font. Its iCalendar export and import load the module that
+# miravel-convert's package holds.
+set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "qt6-translations-l10n, libc-l10n, miravel-convert (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk, locales-all | locales")
 set(CPACK_DEBIAN_APP_DESCRIPTION "convert Zaurus and Organizer 97 organiser data in a dialog
 Miravel converts schedules, anniversaries and action lists (ToDo) between

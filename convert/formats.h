@@ -68,6 +68,11 @@ inline constexpr Format kZaurusActionListFormat =
 inline constexpr Format kOrganizerToDoFormat =
     MakeFormat("organizer-todo", ReadOrganizerToDoItem, headers::kOrganizerToDo);
 
+// Whether two formats are one: told by their keys, not their addresses, so
+// that a format passed to a module loaded apart from the program (which
+// holds its own copies of the formats) is still known there.
+constexpr bool SameFormat(const Format& a, const Format& b) { return a.key == b.key; }
+
 // Where a record's secret mark is read: the byte after the opening quote
 // of a Zaurus record's first field, the same byte of a ZDTRAN record's
 // second field, and the first byte of an Organizer 97 record.

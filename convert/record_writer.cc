@@ -42,26 +42,26 @@ std::string_view Category(const Item& item) { return item.category.empty() ? kEm
 }  // namespace
 
 Item::Kind KindOf(const Format& f) {
-  if (&f == &kZaurusAnniversaryFormat || &f == &kOrganizerAnniversaryFormat) return Item::Kind::kAnniversary;
-  if (&f == &kZaurusActionListFormat || &f == &kOrganizerToDoFormat) return Item::Kind::kTask;
+  if (SameFormat(f, kZaurusAnniversaryFormat) || SameFormat(f, kOrganizerAnniversaryFormat)) return Item::Kind::kAnniversary;
+  if (SameFormat(f, kZaurusActionListFormat) || SameFormat(f, kOrganizerToDoFormat)) return Item::Kind::kTask;
   return Item::Kind::kEvent;
 }
 
 bool HoldsYear(const Format& f, int year) {
-  if (&f == &kZaurusAnniversaryFormat) return true;
-  if (&f == &kZaurusScheduleFormat || &f == &kZaurusActionListFormat) return year >= 1969 && year <= 2068;
+  if (SameFormat(f, kZaurusAnniversaryFormat)) return true;
+  if (SameFormat(f, kZaurusScheduleFormat) || SameFormat(f, kZaurusActionListFormat)) return year >= 1969 && year <= 2068;
   return year >= 1 && year <= 9999;
 }
 
-bool HoldsEndDate(const Format& f) { return &f != &kZaurusScheduleFormat; }
+bool HoldsEndDate(const Format& f) { return !SameFormat(f, kZaurusScheduleFormat); }
 
 bool HoldsCategory(const Format& f) {
-  return &f == &kOrganizerScheduleFormat || &f == &kOrganizerAnniversaryFormat || &f == &kOrganizerToDoFormat;
+  return SameFormat(f, kOrganizerScheduleFormat) || SameFormat(f, kOrganizerAnniversaryFormat) || SameFormat(f, kOrganizerToDoFormat);
 }
 
 void AppendRecord(const Format& f, const Item& item, bool pi3000, const Date& run_date, std::string& line) {
   DateTime end = item.end.value_or(item.start);
-  if (&f == &kZaurusScheduleFormat) {
+  if (SameFormat(f, kZaurusScheduleFormat)) {
     line += item.secret ? "\"Y\"," : "\" \",";
     line += "\" \",";
     line += item.text;
@@ -72,7 +72,7 @@ void AppendRecord(const Format& f, const Item& item, bool pi3000, const Date& ru
     line += ',';
     ZaurusTime(line, end);
     line += ",\"0\"";
-  } else if (&f == &kOrganizerScheduleFormat) {
+  } else if (SameFormat(f, kOrganizerScheduleFormat)) {
     line += item.secret ? "1," : "0,";
     line += Category(item);
     line += ',';
@@ -82,18 +82,18 @@ void AppendRecord(const Format& f, const Item& item, bool pi3000, const Date& ru
     line += ',';
     line += item.text;
     line += ",\"\",\"\",0";
-  } else if (&f == &kZdtranScheduleFormat) {
+  } else if (SameFormat(f, kZdtranScheduleFormat)) {
     line += item.secret ? "\"D\",\"*\"," : "\"D\",\" \",";
     ZdtranTime(line, item.start);
     line += ',';
     ZdtranTime(line, end);
     line += ",,\" \",";
     line += item.text;
-  } else if (&f == &kZaurusAnniversaryFormat) {
+  } else if (SameFormat(f, kZaurusAnniversaryFormat)) {
     line += item.secret ? "\"Y\"," : "\" \",";
     Append(line, "04/%02d/%02d,", item.day.month, item.day.day);
     line += item.text;
-  } else if (&f == &kOrganizerAnniversaryFormat) {
+  } else if (SameFormat(f, kOrganizerAnniversaryFormat)) {
     line += item.secret ? "1," : "0,";
     line += Category(item);
     line += ',';
@@ -101,7 +101,7 @@ void AppendRecord(const Format& f, const Item& item, bool pi3000, const Date& ru
     line += ',';
     line += item.text;
     line += item.yearly ? ",\"\",\"\",1," : ",\"\",\"\",0,";
-  } else if (&f == &kZaurusActionListFormat) {
+  } else if (SameFormat(f, kZaurusActionListFormat)) {
     line += item.secret ? "\"Y\"," : "\" \",";
     line += item.done ? "\"Y\"," : "\" \",";
     line += ZaurusPriority(item.priority_row);

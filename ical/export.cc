@@ -1,3 +1,4 @@
+#include "ical/calendar_module.h"
 #include "ical/export.h"
 
 #include <stdexcept>
@@ -71,14 +72,16 @@ class CalendarWriter {
 
 }  // namespace
 
-ConvertResult ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
-                             const ConvertOptions& options, std::int64_t& record_count) {
+namespace ical {
+
+ConvertResult Export(const Converter& converter, InputFile& input, OutputFile* output,
+                     const ConvertOptions& options, std::int64_t& record_count) {
   CalendarWriter writer(*converter.input, options);
   return RunFrame(*converter.input, input, output, options, record_count, writer);
 }
 
-bool CalendarExportBuilt() { return true; }
+bool ZoneKnown(const std::string& name) { return BuiltinZone(name) != nullptr; }
 
-bool TimeZoneKnown(const std::string& name) { return ical::BuiltinZone(name) != nullptr; }
+}  // namespace ical
 
 }  // namespace miravel

@@ -1,3 +1,4 @@
+#include "ical/calendar_module.h"
 #include "ical/import.h"
 
 #include <libical/ical.h>
@@ -198,7 +199,7 @@ void Importer::Event(icalcomponent* c, std::uint64_t line) {
 
   if (kind_ == Item::Kind::kAnniversary) {
     // A yearly all-day event; in Organizer 97, a single one too.
-    bool single = !recurring && recurrence_id == nullptr && &format_ == &kOrganizerAnniversaryFormat;
+    bool single = !recurring && recurrence_id == nullptr && SameFormat(format_, kOrganizerAnniversaryFormat);
     if (!all_day || !(yearly || single)) return Skipped(Skip::kType, line, c);
     if (yearly && !PlainYearly(icalproperty_get_rrule(rule))) common.approximations |= kRepeat;
     Item item;
@@ -250,7 +251,7 @@ void Importer::Entry(const Common& common, const CalendarTime& start, std::int64
       approximations |= kCut;
     }
   }
-  if (&format_ == &kZdtranScheduleFormat && (from.second != 0 || to.second != 0)) approximations |= kSeconds;
+  if (SameFormat(format_, kZdtranScheduleFormat) && (from.second != 0 || to.second != 0)) approximations |= kSeconds;
   if (!HoldsYear(format_, from.date.year) || !HoldsYear(format_, to.date.year)) {
     ++skipped_[static_cast<int>(Skip::kYear)];
     return;
@@ -338,8 +339,8 @@ void Importer::Finish(OutputFile* output, std::int64_t& record_count) {
 
 }  // namespace
 
-ConvertResult ImportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
-                             const ConvertOptions& options, std::int64_t& record_count) {
+ConvertResult ical::Import(const Converter& converter, InputFile& input, OutputFile* output,
+                           const ConvertOptions& options, std::int64_t& record_count) {
   const Format& format = *converter.output;
   auto finish = [&](ConvertResult result) {
     if (output != nullptr) output->Close();

@@ -1,0 +1,24 @@
+// The iCalendar side linked into the program, where libical is a static
+// library that costs nothing at the start (Windows, the browser, the
+// sanitizers' builds).
+#include "ical/calendar_module.h"
+#include "ical/export.h"
+#include "ical/import.h"
+
+namespace miravel {
+
+bool CalendarExportBuilt() { return true; }
+
+bool TimeZoneKnown(const std::string& name) { return ical::ZoneKnown(name); }
+
+ConvertResult ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
+                             const ConvertOptions& options, std::int64_t& record_count) {
+  return ical::Export(converter, input, output, options, record_count);
+}
+
+ConvertResult ImportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
+                             const ConvertOptions& options, std::int64_t& record_count) {
+  return ical::Import(converter, input, output, options, record_count);
+}
+
+}  // namespace miravel
