@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -13,11 +14,9 @@
 #include <QUrl>
 
 #include "app/about_dlg.h"
-#include "app/dialog_request_ui.h"
 #include "app/dialog_units.h"
 #include "app/help_window.h"
-#include "app/system_menu.h"
-#include "convert/choices.h"
+#include "app/progress_window.h"
 #include "ui_convert_dlg.h"
 
 
@@ -27,8 +26,6 @@ static void InitResources() { Q_INIT_RESOURCE(miravel); }
 
 namespace miravel {
 namespace {
-
-constexpr unsigned kAboutCommand = 0x0010;
 
 QString Label(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -45,7 +42,8 @@ QIcon ProgramIcon() {
 }  // namespace
 
 QPoint IconOrigin(QSize client, QSize icon) {
-  return {(client.width() - icon.width() + 1) / 2, (client.height() - icon.height() + 1) / 2};
+  ScreenRect place = IconPlace(client.width(), client.height(), icon.width(), icon.height());
+  return {place.x, place.y};
 }
 
 std::optional<QString> DroppedFile(const QMimeData* data) {
@@ -57,8 +55,11 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
   return info.absoluteFilePath();
 }
 
-CConvertDlg::CConvertDlg(MessageSink* sink, FileChooser* chooser, QWidget* parent)
-    : QDialog(parent), m_hIcon(ProgramIcon()), ui_(new Ui::ConvertDlg) {
+CConvertDlg::CConvertDlg(MessageSink* sink, FileChooser* chooser, QWidget* parent, Env* env)
+    : QDialog(parent),
+      ui_(new Ui::ConvertDlg),
+      env_(env != nullptr ? *env : DefaultEnv()),
+      icon_(ProgramIcon()) {
   if (sink == nullptr) own_sink_ = std::make_unique<QtMessageSink>();
   if (chooser == nullptr) own_chooser_ = std::make_unique<QtFileChooser>();
   sink_ = sink != nullptr ? sink : own_sink_.get();
@@ -78,37 +79,46 @@ void CConvertDlg::OnInitDialog() {
   ApplyDialogUnits(this);
   ui_->modeGroup->lower();  // a frame behind the mode buttons, not over them
 
-  // The lists hold the converter table's choices; no entry is selected
-  // until the user picks one.
-  for (const Choice<LinkFormat>& c : kLinkFormats) ui_->linkSoftList->addItem(Label(c.label));
-  for (const Choice<DataType>& c : kDataTypes) ui_->dataTypeList->addItem(Label(c.label));
-  ui_->toOrganizerButton->setText(Label(FindChoice(Direction::kToOrganizer)->label));
-  ui_->toZaurusButton->setText(Label(FindChoice(Direction::kToZaurus)->label));
-  ui_->linkSoftList->setCurrentIndex(-1);
-  ui_->dataTypeList->setCurrentIndex(-1);
-
+  for (std::string_view item : DialogModel::LinkItems()) ui_->linkSoftList->addItem(Label(item));
+  for (std::string_view item : DialogModel::DataTypeItems()) ui_->dataTypeList->addItem(Label(item));
+  ui_->toOrganizerButton->setText(Label(DialogModel::DirectionLabel(Direction::kToOrganizer)));
+  ui_->toZaurusButton->setText(Label(DialogModel::DirectionLabel(Direction::kToZaurus)));
   ui_->toOrganizerButton->SetPartner(ui_->toZaurusButton);
   ui_->toZaurusButton->SetPartner(ui_->toOrganizerButton);
 
+  // Every change of a control reaches the model at once; writing the
+  // model back into the controls reaches nothing.
+  connect(ui_->linkSoftList, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!showing_) model_.SelectLink(index);
+  });
+  connect(ui_->dataTypeList, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!showing_) model_.SelectDataType(index);
+  });
+  connect(ui_->pi3000Check, &QCheckBox::toggled, this, [this](bool on) {
+    if (!showing_) model_.SetPi3000(on);
+  });
+  connect(ui_->toOrganizerButton, &QPushButton::clicked, this,
+          [this] { OnPressDirection(Direction::kToOrganizer); });
+  connect(ui_->toZaurusButton, &QPushButton::clicked, this, [this] { OnPressDirection(Direction::kToZaurus); });
+  connect(ui_->inputPathEdit, &QLineEdit::textChanged, this,
+          [this](const QString& text) { OnChangePath(PathField::kInput, text); });
+  connect(ui_->outputPathEdit, &QLineEdit::textChanged, this,
+          [this](const QString& text) { OnChangePath(PathField::kOutput, text); });
   connect(ui_->executeButton, &QPushButton::clicked, this, &CConvertDlg::OnExecute);
   connect(ui_->exitButton, &QPushButton::clicked, this, &CConvertDlg::reject);
   connect(ui_->helpButton, &QPushButton::clicked, this, &CConvertDlg::OnHelp);
   connect(ui_->browseInputButton, &QPushButton::clicked, this, &CConvertDlg::OnBrowseInput);
   connect(ui_->browseOutputButton, &QPushButton::clicked, this, &CConvertDlg::OnBrowseOutput);
-  connect(ui_->inputPathEdit, &QLineEdit::textChanged, this, &CConvertDlg::OnChangeInputPath);
-  connect(ui_->outputPathEdit, &QLineEdit::textChanged, this, &CConvertDlg::OnChangeOutputPath);
 
   // Dropping a file on a path row fills its field, as browsing does.
   setAcceptDrops(true);
   ui_->inputPathEdit->installEventFilter(this);
   ui_->outputPathEdit->installEventFilter(this);
 
-  // The About entry: in the system menu where the platform has one, and
-  // everywhere in the dialog's context menu, which Shift+F10 and the Menu
-  // key open on any control, and on Alt+A, a key the template leaves free.
-  const QString about = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Miravel) (&A)...");
-  AppendToSystemMenu(this, about, kAboutCommand, [this] { OnAbout(); });
-  about_action_ = new QAction(about, this);
+  // The About entry: in the dialog's context menu, which a right click,
+  // Shift+F10 and the Menu key open on any control, and on Alt+A, a key
+  // the template leaves free.
+  about_action_ = new QAction(Label(kAboutEntry), this);
   about_action_->setObjectName(QStringLiteral("aboutAction"));
   about_action_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
   connect(about_action_, &QAction::triggered, this, &CConvertDlg::OnAbout);
@@ -118,8 +128,8 @@ void CConvertDlg::OnInitDialog() {
     if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(this);
   }
 
-  setWindowIcon(m_hIcon);
-  UpdateData(false);
+  setWindowIcon(icon_);
+  ShowState();
   ui_->linkSoftList->setFocus(Qt::OtherFocusReason);
 }
 
@@ -143,67 +153,65 @@ void CConvertDlg::ShowFocus() {
   if (QWidget* focus = focusWidget()) focus->update();
 }
 
-void CConvertDlg::DoDataExchange(bool save) {
-  if (save) {
-    m_nMode = ui_->toOrganizerButton->isChecked() ? 0 : ui_->toZaurusButton->isChecked() ? 1 : -1;
-    m_strInputPath = ui_->inputPathEdit->text();
-    m_strOutputPath = ui_->outputPathEdit->text();
-    m_bPI3000 = ui_->pi3000Check->isChecked() ? 1 : 0;
-    return;
+QLineEdit* CConvertDlg::PathEdit(PathField field) const {
+  return field == PathField::kInput ? ui_->inputPathEdit : ui_->outputPathEdit;
+}
+
+void CConvertDlg::ShowState() {
+  bool was = std::exchange(showing_, true);
+  ui_->linkSoftList->setCurrentIndex(model_.link_index());
+  ui_->dataTypeList->setCurrentIndex(model_.data_type_index());
+  ui_->toOrganizerButton->setChecked(model_.direction() == Direction::kToOrganizer);
+  ui_->toZaurusButton->setChecked(model_.direction() == Direction::kToZaurus);
+  ui_->pi3000Check->setChecked(model_.pi3000());
+  for (PathField field : {PathField::kInput, PathField::kOutput}) {
+    QString text = QString::fromStdString(model_.path(field));
+    // Rewriting an unchanged text would move the caret.
+    if (PathEdit(field)->text() != text) PathEdit(field)->setText(text);
   }
-  ui_->toOrganizerButton->setChecked(m_nMode == 0);
-  ui_->toZaurusButton->setChecked(m_nMode == 1);
-  // Rewriting an unchanged text would move the caret.
-  if (ui_->inputPathEdit->text() != m_strInputPath) ui_->inputPathEdit->setText(m_strInputPath);
-  if (ui_->outputPathEdit->text() != m_strOutputPath) ui_->outputPathEdit->setText(m_strOutputPath);
-  ui_->pi3000Check->setChecked(m_bPI3000 == 1);
+  showing_ = was;
 }
 
-void CConvertDlg::UpdateData(bool save_and_validate) {
-  // The dialog's own handlers hear nothing while an exchange runs.
-  bool was = std::exchange(exchanging_, true);
-  DoDataExchange(save_and_validate);
-  exchanging_ = was;
+void CConvertDlg::FocusPath(PathField field) { PathEdit(field)->setFocus(Qt::TabFocusReason); }
+
+void CConvertDlg::ShowMessage(const Message& message) {
+  if (message.beep) sink_->Beep();
+  sink_->Show(this, QString::fromStdString(message.text), QString::fromStdString(message.title),
+              message.flags);
 }
 
-void CConvertDlg::OnChangeInputPath() {
-  if (exchanging_) return;
-  UpdateData(true);
-  UpdateData(false);
+void CConvertDlg::WaitWithProgress(RequestRun& run) {
+  ProgressWindow window(run, this);
+  window.exec();
 }
 
-void CConvertDlg::OnChangeOutputPath() {
-  if (exchanging_) return;
-  UpdateData(true);
-  UpdateData(false);
+std::string CConvertDlg::FileName(const std::string& text) {
+  // The platform's own file name encoding.
+  return QFile::encodeName(QString::fromStdString(text)).toStdString();
 }
 
-void CConvertDlg::OnExecute() {
-  UpdateData(true);
-  Settings settings;
-  settings.link = ChoiceAt<LinkFormat>(ui_->linkSoftList->currentIndex());
-  settings.data_type = ChoiceAt<DataType>(ui_->dataTypeList->currentIndex());
-  settings.direction = ChoiceAt<Direction>(m_nMode);
-  // Paths go to the file layer in the platform's own file name encoding.
-  settings.input_path = QFile::encodeName(m_strInputPath).toStdString();
-  settings.output_path = QFile::encodeName(m_strOutputPath).toStdString();
-  settings.pi3000 = m_bPI3000 != 0;
-  DialogRequestUi ui(*this, *sink_);
-  RunRequest(settings, ui, DefaultEnv());
+void CConvertDlg::OnChangePath(PathField field, const QString& text) {
+  if (!showing_) model_.SetPath(field, text.toStdString());
 }
 
-void CConvertDlg::SetPath(QLineEdit* field, const QString& path) {
-  UpdateData(true);
-  (field == ui_->inputPathEdit ? m_strInputPath : m_strOutputPath) = path;
-  UpdateData(false);
+void CConvertDlg::OnPressDirection(Direction direction) {
+  model_.PressDirection(direction);
+  ShowState();
+}
+
+void CConvertDlg::OnExecute() { model_.Execute(*this, env_); }
+
+void CConvertDlg::SetPath(PathField field, const QString& path) {
+  model_.SetPath(field, path.toStdString());
+  ShowState();
 }
 
 void CConvertDlg::OnBrowseInput() {
-  if (std::optional<QString> path = chooser_->OpenFile(this)) SetPath(ui_->inputPathEdit, *path);
+  if (std::optional<QString> path = chooser_->OpenFile(this)) SetPath(PathField::kInput, *path);
 }
 
 void CConvertDlg::OnBrowseOutput() {
-  if (std::optional<QString> path = chooser_->SaveFile(this)) SetPath(ui_->outputPathEdit, *path);
+  if (std::optional<QString> path = chooser_->SaveFile(this)) SetPath(PathField::kOutput, *path);
 }
 
 void CConvertDlg::OnHelp() {
@@ -221,13 +229,13 @@ void CConvertDlg::OnHelp() {
   help_->activateWindow();
 }
 
-void CConvertDlg::ShowContextMenu(QWidget* control, QContextMenuEvent* event) {
+void CConvertDlg::ShowContextMenu(QWidget* control, QPoint global_pos) {
   // An edit field keeps its own entries (undo, cut, paste...) above About.
   auto* field = qobject_cast<QLineEdit*>(control);
   std::unique_ptr<QMenu> menu(field != nullptr ? field->createStandardContextMenu() : new QMenu(this));
   if (!menu->isEmpty()) menu->addSeparator();
   menu->addAction(about_action_);
-  menu->exec(event->globalPos());
+  menu->exec(global_pos);
 }
 
 void CConvertDlg::OnAbout() {
@@ -249,20 +257,20 @@ void CConvertDlg::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   QSize icon(32, 32);
-  painter.drawPixmap(IconOrigin(size(), icon), m_hIcon.pixmap(icon));
+  painter.drawPixmap(IconOrigin(size(), icon), icon_.pixmap(icon));
 }
 
-QLineEdit* CConvertDlg::PathFieldAt(QPoint pos) const {
+std::optional<PathField> CConvertDlg::PathFieldAt(QPoint pos) const {
   auto row = [](QWidget* a, QWidget* b, QWidget* c) {
     return a->geometry().united(b->geometry()).united(c->geometry());
   };
   if (row(ui_->inputLabel, ui_->inputPathEdit, ui_->browseInputButton).contains(pos)) {
-    return ui_->inputPathEdit;
+    return PathField::kInput;
   }
   if (row(ui_->outputLabel, ui_->outputPathEdit, ui_->browseOutputButton).contains(pos)) {
-    return ui_->outputPathEdit;
+    return PathField::kOutput;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 void CConvertDlg::dragEnterEvent(QDragEnterEvent* event) {
@@ -270,7 +278,7 @@ void CConvertDlg::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CConvertDlg::dragMoveEvent(QDragMoveEvent* event) {
-  if (DroppedFile(event->mimeData()) && PathFieldAt(event->position().toPoint()) != nullptr) {
+  if (DroppedFile(event->mimeData()) && PathFieldAt(event->position().toPoint())) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -279,19 +287,30 @@ void CConvertDlg::dragMoveEvent(QDragMoveEvent* event) {
 
 void CConvertDlg::dropEvent(QDropEvent* event) {
   std::optional<QString> file = DroppedFile(event->mimeData());
-  QLineEdit* field = PathFieldAt(event->position().toPoint());
-  if (!file || field == nullptr) return;
-  SetPath(field, *file);
+  std::optional<PathField> field = PathFieldAt(event->position().toPoint());
+  if (!file || !field) return;
+  SetPath(*field, *file);
   event->acceptProposedAction();
 }
 
 bool CConvertDlg::eventFilter(QObject* watched, QEvent* event) {
+  auto* control = qobject_cast<QWidget*>(watched);
   if (event->type() == QEvent::ContextMenu) {
-    ShowContextMenu(qobject_cast<QWidget*>(watched), static_cast<QContextMenuEvent*>(event));
+    ShowContextMenu(control, static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
   }
-  auto* field = qobject_cast<QLineEdit*>(watched);
-  if (field == nullptr) return QDialog::eventFilter(watched, event);
+  // Shift+F10 is the keyboard's context menu as much as the Menu key is.
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+      ShowContextMenu(control, control->mapToGlobal(control->rect().center()));
+      return true;
+    }
+  }
+  std::optional<PathField> field;
+  if (watched == ui_->inputPathEdit) field = PathField::kInput;
+  if (watched == ui_->outputPathEdit) field = PathField::kOutput;
+  if (!field) return QDialog::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -306,7 +325,7 @@ bool CConvertDlg::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
       if (std::optional<QString> file = DroppedFile(drop->mimeData())) {
-        SetPath(field, *file);
+        SetPath(*field, *file);
         drop->acceptProposedAction();
       }
       return true;
@@ -315,6 +334,5 @@ bool CConvertDlg::eventFilter(QObject* watched, QEvent* event) {
       return QDialog::eventFilter(watched, event);
   }
 }
-
 
 }  // namespace miravel

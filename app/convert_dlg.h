@@ -1,6 +1,6 @@
-// The main dialog, template 102: the conversion settings, the buttons that
-// run and end, browse, help and About, and the dialog's side of the
-// conversion request.
+// The main dialog, template 102, drawn by Qt: a view of the dialog model.
+// It tells the model what the user does to its controls and shows what the
+// model holds; the model runs the conversion request.
 #ifndef MIRAVEL_APP_CONVERT_DLG_H_
 #define MIRAVEL_APP_CONVERT_DLG_H_
 
@@ -11,11 +11,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/help_window.h"
-
+#include "app/model/dialog_model.h"
 #include "app/file_chooser.h"
+#include "app/help_window.h"
 #include "app/message_sink.h"
-#include "request/request.h"
+#include "platform/env.h"
 
 class QAction;
 class QContextMenuEvent;
@@ -28,19 +28,15 @@ class ConvertDlg;
 
 namespace miravel {
 
-class CConvertDlg : public QDialog {
+class CConvertDlg : public QDialog, private DialogView {
   Q_OBJECT
 
  public:
   // Without a sink or a chooser the dialog uses the real message box and
-  // file dialogs; tests pass their own.
+  // file dialogs, and without an Env the platform's; tests pass their own.
   explicit CConvertDlg(MessageSink* sink = nullptr, FileChooser* chooser = nullptr,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, Env* env = nullptr);
   ~CConvertDlg() override;
-
-  // Data exchange: true reads the controls into the fields, false writes
-  // the fields into the controls.
-  void UpdateData(bool save_and_validate);
 
   // 実行: one conversion request on what the dialog holds.
   void OnExecute();
@@ -50,16 +46,11 @@ class CConvertDlg : public QDialog {
   void OnAbout();
 
   Ui::ConvertDlg& ui() { return *ui_; }
+  const DialogModel& model() const { return model_; }
   HelpWindow* help_window() const { return help_; }
-
-  int m_nMode = -1;
-  QString m_strInputPath;
-  QString m_strOutputPath;
-  int m_bPI3000 = 0;
-  QIcon m_hIcon;
+  const QIcon& icon() const { return icon_; }
 
  protected:
-  void DoDataExchange(bool save);
   // 終了, Escape and the window's close all end the dialog at once.
   void reject() override { OnCancel(); }
   void OnCancel();
@@ -73,27 +64,37 @@ class CConvertDlg : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What the model asks of its view.
+  void ShowState() override;
+  void FocusPath(PathField field) override;
+  void ShowMessage(const Message& message) override;
+  void WaitWithProgress(RequestRun& run) override;
+  std::string FileName(const std::string& text) override;
+
   void OnInitDialog();
   void ShowFocus();
-  void OnChangeInputPath();
-  void OnChangeOutputPath();
-  // Puts a chosen or dropped file's path into one path field, as data
-  // exchange does, leaving every other control as it is.
-  void SetPath(QLineEdit* field, const QString& path);
+  void OnChangePath(PathField field, const QString& text);
+  void OnPressDirection(Direction direction);
+  // A chosen or dropped file's path into one path field.
+  void SetPath(PathField field, const QString& path);
+  QLineEdit* PathEdit(PathField field) const;
   // The dialog's context menu over one of its controls: About, under an
   // edit field's own entries.
-  void ShowContextMenu(QWidget* control, QContextMenuEvent* event);
-  // The path field of the row (input or output) under a point, or null.
-  QLineEdit* PathFieldAt(QPoint dialog_pos) const;
+  void ShowContextMenu(QWidget* control, QPoint global_pos);
+  // The path field of the row (input or output) under a point, or none.
+  std::optional<PathField> PathFieldAt(QPoint dialog_pos) const;
 
   std::unique_ptr<Ui::ConvertDlg> ui_;
   std::unique_ptr<MessageSink> own_sink_;
   std::unique_ptr<FileChooser> own_chooser_;
   MessageSink* sink_;
   FileChooser* chooser_;
+  Env& env_;
+  DialogModel model_;
+  QIcon icon_;
   QAction* about_action_ = nullptr;
   QPointer<HelpWindow> help_;
-  bool exchanging_ = false;
+  bool showing_ = false;  // writing the model into the controls
 };
 
 // Where the icon is drawn in a minimised dialog's client area: centred,

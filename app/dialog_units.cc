@@ -10,9 +10,13 @@ namespace miravel {
 
 QFont DialogFont() {
   const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
+  // Fontconfig names a family in the locale's language where the font has
+  // a name in it: "IPA Pゴシック" for a Japanese user, "IPAPGothic" for
+  // others.
   for (const QString& name :
        {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")}) {
+        QStringLiteral("IPA Pゴシック"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"),
+        QStringLiteral("IPAゴシック")}) {
     if (families.contains(name)) return QFont(name, 9);
   }
   QFont font;

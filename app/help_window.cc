@@ -4,7 +4,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include "app/model/dialog_model.h"
+
 
 namespace miravel {
 
@@ -19,18 +20,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBro
   resize(WantedSize());
 }
 
+QSize HelpWindow::WantedSize() { return {kHelpWidth, kHelpHeight}; }
+
 QRect PlaceBeside(const QRect& dialog, const QRect& screen, QSize wanted, int narrowest) {
-  constexpr int kGap = 8;
-  QSize size = wanted.boundedTo(screen.size());
-  int right_room = screen.right() - dialog.right() - kGap;
-  int left_room = dialog.left() - screen.left() - kGap;
-  bool right = right_room >= left_room;
-  int room = std::max(right ? right_room : left_room, 0);
-  size.setWidth(std::min(size.width(), std::max(room, std::min(narrowest, screen.width()))));
-  int x = right ? std::min(dialog.right() + kGap + 1, screen.right() - size.width() + 1)
-                : std::max(dialog.left() - kGap - size.width(), screen.left());
-  int y = std::clamp(dialog.top(), screen.top(), screen.bottom() - size.height() + 1);
-  return {QPoint(x, y), size};
+  auto rect = [](const QRect& r) { return ScreenRect{r.x(), r.y(), r.width(), r.height()}; };
+  ScreenRect place = PlaceBeside(rect(dialog), rect(screen), wanted.width(), wanted.height(), narrowest);
+  return {place.x, place.y, place.width, place.height};
 }
 
 }  // namespace miravel

@@ -9,9 +9,7 @@ class QTextBrowser;
 
 namespace miravel {
 
-// Where the help goes: beside the dialog, on the side with more room, as
-// wide as it wants to be where that room allows, never larger than the
-// screen, and over the dialog only where no side leaves `narrowest`.
+// Where the help goes (the dialog model's PlaceBeside), in Qt's terms.
 QRect PlaceBeside(const QRect& dialog, const QRect& screen, QSize wanted, int narrowest = 320);
 
 class HelpWindow : public QDialog {
@@ -20,7 +18,7 @@ class HelpWindow : public QDialog {
  public:
   explicit HelpWindow(QWidget* parent = nullptr);
   // The size it would take if the screen allowed.
-  static QSize WantedSize() { return {560, 620}; }
+  static QSize WantedSize();
   QTextBrowser* browser() const { return browser_; }
 
  private:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/convert_app.h"
+#include "app/dialog_units.h"
 #include "app/translations.h"
 #include "miravel_version.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     return 64;
   }
   miravel::LoadTranslations(application);
+  // Every window in the dialog's font: the file dialogs and message boxes too.
+  QApplication::setFont(miravel::DialogFont());
   QApplication::setApplicationName(QStringLiteral("Miravel"));
   QApplication::setApplicationVersion(QStringLiteral(MIRAVEL_VERSION));
   QApplication::setDesktopFileName(QStringLiteral(MIRAVEL_APP_ID));

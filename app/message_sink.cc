@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/model/dialog_model.h"
 #include "request/request_ui.h"
 
 namespace miravel {
@@ -11,7 +12,7 @@ void QtMessageSink::Beep() { QApplication::beep(); }
 
 void QtMessageSink::Show(QWidget* owner, const QString& text, const QString& title, int flags) {
   QMessageBox box(flags == kFlagsExclamation ? QMessageBox::Warning : QMessageBox::NoIcon, title,
-                  text, QMessageBox::Ok, owner);
+                  QString::fromStdString(KeepWordsWhole(text.toStdString())), QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);  // a path is shown as it is, never as markup
   box.exec();
 }

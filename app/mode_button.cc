@@ -6,16 +6,23 @@
 
 namespace miravel {
 
-void ModeButton::nextCheckState() {
-  setChecked(true);
-  if (partner_ != nullptr) partner_->setChecked(false);
+QPalette ModeButton::PressedPalette(QPalette palette) {
+  // The face of a button held down, dark enough to tell at a glance.
+  palette.setColor(QPalette::Button, palette.color(QPalette::Button).darker(118));
+  return palette;
 }
+
+// The dialog model turns the buttons on and off; a click only tells it.
+void ModeButton::nextCheckState() {}
 
 void ModeButton::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionButton option;
   initStyleOption(&option);
-  if (isChecked()) option.state |= QStyle::State_Sunken;
+  if (isChecked()) {
+    option.state |= QStyle::State_Sunken | QStyle::State_On;
+    option.palette = PressedPalette(option.palette);
+  }
   painter.drawControl(QStyle::CE_PushButton, option);
 }
 

@@ -1,10 +1,12 @@
 // One of the two mode buttons: a radio button drawn as a push button. The
 // one that is on is drawn pressed, as the platform's style draws a push
-// button held down; clicking it again leaves it on. Unlike buttons of an
-// exclusive group, both stay tab stops, and an arrow key moves to the other.
+// button held down. A click changes nothing by itself: the dialog tells
+// the model and shows what it holds. Unlike buttons of an exclusive
+// group, both stay tab stops, and an arrow key moves to the other.
 #ifndef MIRAVEL_APP_MODE_BUTTON_H_
 #define MIRAVEL_APP_MODE_BUTTON_H_
 
+#include <QPalette>
 #include <QPushButton>
 
 namespace miravel {
@@ -15,8 +17,12 @@ class ModeButton : public QPushButton {
  public:
   explicit ModeButton(QWidget* parent = nullptr) : QPushButton(parent) {}
 
-  // The other button of the pair, turned off as this one is turned on.
+  // The other button of the pair, which an arrow key moves to.
   void SetPartner(ModeButton* partner) { partner_ = partner; }
+
+  // The colours of the button that is on, drawn as the platform style
+  // draws a push button held down: a face dark enough to tell at a glance.
+  static QPalette PressedPalette(QPalette palette);
 
  protected:
   void nextCheckState() override;

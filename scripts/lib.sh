@@ -62,6 +62,11 @@ WEB_PACKAGES=(cmake make emscripten python3)
 WEB_TEST_PACKAGES=(chromium chromium-l10n chromium-driver python3-selenium)
 # What the Windows build, its installer and their tests under Wine need.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 nsis)
+# What the Windows dialog's tests and picture need: the cross-compiler,
+# Wine, a virtual screen with a window manager, keys sent to it, the
+# Japanese fonts Wine draws the dialog with.
+WINDOWS_DIALOG_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 xvfb xauth openbox xdotool imagemagick
+                         fonts-ipafont-gothic locales)
 # What building the Debian packages and checking them needs.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -12,8 +13,10 @@
 #include <QtTest>
 
 #include "app/about_dlg.h"
+#include "app/file_chooser.h"
 #include "app/convert_dlg.h"
 #include "app/help_window.h"
+#include "app/mode_button.h"
 #include "app/translations.h"
 #include "convert/schedule.h"
 #include "request/request.h"
@@ -83,8 +86,7 @@ class KeyboardTest : public QObject {
     QTest::keyClick(ui().toOrganizerButton, Qt::Key_Space);
     QVERIFY(ui().toOrganizerButton->isChecked());
     QVERIFY(!ui().toZaurusButton->isChecked());
-    dlg_->UpdateData(true);
-    QCOMPARE(dlg_->m_nMode, 0);
+    QCOMPARE(dlg_->model().direction(), Direction::kToOrganizer);
   }
 
   void aboutOpensOnAltA() {
@@ -94,27 +96,68 @@ class KeyboardTest : public QObject {
     QCOMPARE(title, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 Miravel"));
   }
 
-  // Shift+F10 or the Menu key: the focused control's context menu, with
+  // Shift+F10 and the Menu key: the focused control's context menu, with
   // About, on a list as in an edit field (under the field's own entries).
   void aboutIsInTheKeyboardContextMenuOfEveryControl() {
-    for (QWidget* control : {static_cast<QWidget*>(ui().linkSoftList),
-                             static_cast<QWidget*>(ui().inputPathEdit),
-                             static_cast<QWidget*>(ui().toZaurusButton)}) {
-      control->setFocus(Qt::TabFocusReason);
-      QStringList entries;
-      OnNextModal([&](QWidget* w) {
-        if (auto* menu = qobject_cast<QMenu*>(w)) {
-          for (QAction* a : menu->actions()) entries << a->text();
+    for (bool shift_f10 : {false, true}) {
+      for (QWidget* control : {static_cast<QWidget*>(ui().linkSoftList), static_cast<QWidget*>(ui().pi3000Check),
+                               static_cast<QWidget*>(ui().inputPathEdit),
+                               static_cast<QWidget*>(ui().toZaurusButton), static_cast<QWidget*>(ui().exitButton)}) {
+        control->setFocus(Qt::TabFocusReason);
+        QStringList entries;
+        OnNextModal([&](QWidget* w) {
+          if (auto* menu = qobject_cast<QMenu*>(w)) {
+            for (QAction* a : menu->actions()) entries << a->text();
+          }
+        });
+        if (shift_f10) {
+          QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+        } else {  // what the Menu key gives
+          QContextMenuEvent key(QContextMenuEvent::Keyboard, control->rect().center(),
+                                control->mapToGlobal(control->rect().center()));
+          QApplication::sendEvent(control, &key);
         }
-      });
-      QContextMenuEvent key(QContextMenuEvent::Keyboard, control->rect().center(),
-                            control->mapToGlobal(control->rect().center()));
-      QApplication::sendEvent(control, &key);
-      QVERIFY2(entries.contains(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Miravel) (&A)...")),
-               qPrintable(control->objectName() + ": " + entries.join(u'|')));
-      if (control == ui().inputPathEdit) {
-        QVERIFY2(entries.first().startsWith(QStringLiteral("元に戻す")), qPrintable(entries.join(u'|')));
+        QVERIFY2(entries.contains(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Miravel) (&A)...")),
+                 qPrintable(control->objectName() + ": " + entries.join(u'|')));
+        if (control == ui().inputPathEdit) {
+          QVERIFY2(entries.first().startsWith(QStringLiteral("元に戻す")), qPrintable(entries.join(u'|')));
+        }
       }
+    }
+  }
+
+  // The save dialog, answered from the keyboard: a name typed without a
+  // suffix gets the chosen filter's; one with a suffix keeps it.
+  void aSavedNameGetsItsFiltersSuffix() {
+    testing::TempDir dir;
+    const struct {
+      int filter;  // from the first, by Down presses
+      QString typed, saved;
+    } cases[] = {
+        {0, QStringLiteral("out"), QStringLiteral("out.csv")},
+        {2, QStringLiteral("予定"), QStringLiteral("予定.ics")},
+        {1, QStringLiteral("plain"), QStringLiteral("plain")},
+        {2, QStringLiteral("list.txt"), QStringLiteral("list.txt")},
+    };
+    QtFileChooser chooser;
+    for (const auto& c : cases) {
+      QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        dialog->setDirectory(QString::fromStdString(dir.path().string()));
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; i < c.filter; ++i) QTest::keyClick(types, Qt::Key_Down);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setFocus();
+        testing::TypeText(name, c.typed);
+        QTest::keyClick(name, Qt::Key_Return);
+      });
+      QTimer::singleShot(5000, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+      });
+      std::optional<QString> saved = chooser.SaveFile(dlg_.get());
+      QVERIFY(saved.has_value());
+      QCOMPARE(QFileInfo(*saved).fileName(), c.saved);
     }
   }
 
@@ -135,7 +178,8 @@ class KeyboardTest : public QObject {
     list.initFrom(ui().linkSoftList);
     QVERIFY(list.state & QStyle::State_HasFocus);
     QVERIFY(list.state & QStyle::State_KeyboardFocusChange);  // the style draws the focus frame
-    // The mode that is on is drawn as a push button held down.
+    // The mode that is on is drawn as a push button held down, on a face
+    // clearly darker than the other's.
     QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
     ui().linkSoftList->setFocus();
     QImage on = ui().toZaurusButton->grab().toImage();
@@ -143,11 +187,15 @@ class KeyboardTest : public QObject {
     QPushButton pressed(ui().toZaurusButton->text(), dlg_.get());
     pressed.setGeometry(ui().toZaurusButton->geometry());
     pressed.setFont(ui().toZaurusButton->font());
+    pressed.setPalette(ModeButton::PressedPalette(ui().toZaurusButton->palette()));
     pressed.setCheckable(true);
     pressed.setChecked(true);
     pressed.setDown(true);
     QCOMPARE(on, pressed.grab().toImage());
-    QVERIFY(on != off);
+    auto face = [](const QImage& image) {  // the grey of the face's middle row, left of the label
+      return qGray(image.pixel(4, image.height() / 2));
+    };
+    QVERIFY2(face(off) - face(on) >= 40, qPrintable(QStringLiteral("%1 on %2").arg(face(on)).arg(face(off))));
   }
 
   void helpOpensBesideTheDialog() {

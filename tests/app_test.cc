@@ -3,6 +3,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStyleOption>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +13,11 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <chrono>
+#include <thread>
 #include <QUrl>
 #include <QtTest>
 
@@ -18,6 +25,11 @@
 #include "app/convert_dlg.h"
 #include "app/dialog_units.h"
 #include "app/file_chooser.h"
+#include "app/model/dialog_model.h"
+#include "app/progress_window.h"
+#include "convert/schedule.h"
+#include "tests/slow_read_env.h"
+#include "convert/choices.h"
 #include "tests/app_fakes.h"
 #include "tests/test_util.h"
 #include "ui_about_dlg.h"
@@ -95,11 +107,21 @@ class DialogTest : public QObject {
     QVERIFY(!(dlg_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(ui().linkSoftList->currentIndex(), -1);
     QCOMPARE(ui().dataTypeList->currentIndex(), -1);
-    QStringList links, types;
-    for (int i = 0; i < ui().linkSoftList->count(); ++i) links << ui().linkSoftList->itemText(i);
-    for (int i = 0; i < ui().dataTypeList->count(); ++i) types << ui().dataTypeList->itemText(i);
-    QCOMPARE(links, QStringList({"ｵﾌｨｽﾃﾞforｻﾞｳﾙｽVer.2.0", "ZDTARN"}));
-    QCOMPARE(types, QStringList({"スケージュール・カレンダー", "記念日", "アクションリスト・ToDo"}));
+    // The lists are the converter table's, item for item, in its order.
+    auto items = [](QComboBox* list) {
+      QStringList texts;
+      for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
+      return texts;
+    };
+    auto labels = [](const auto& table) {
+      QStringList texts;
+      for (const auto& choice : table) texts << QString::fromUtf8(choice.label.data(), choice.label.size());
+      return texts;
+    };
+    QCOMPARE(items(ui().linkSoftList), labels(kLinkFormats));
+    QCOMPARE(items(ui().dataTypeList), labels(kDataTypes));
+    QCOMPARE(ui().toOrganizerButton->text(), labels(kDirections)[0]);
+    QCOMPARE(ui().toZaurusButton->text(), labels(kDirections)[1]);
     QVERIFY(!ui().linkSoftList->isEditable());
     QVERIFY(!ui().toOrganizerButton->isChecked());
     QVERIFY(!ui().toZaurusButton->isChecked());
@@ -107,7 +129,7 @@ class DialogTest : public QObject {
     QVERIFY(ui().outputPathEdit->text().isEmpty());
     QVERIFY(!ui().pi3000Check->isChecked());
     QCOMPARE(dlg_->focusWidget(), ui().linkSoftList);
-    QCOMPARE(dlg_->m_nMode, -1);
+    QCOMPARE(dlg_->model().direction(), std::nullopt);
   }
 
   void tabOrderFollowsTheTemplate() {
@@ -153,16 +175,78 @@ class DialogTest : public QObject {
     }
   }
 
+  // As a Japanese user sees them, with the font the package brings: every
+  // label, button, list item and About line whole in its control.
   void everyTextFitsItsControl() {
+    // A proportional UI Gothic at 9 points, not a monospaced one.
+    QFontInfo font(dlg_->font());
+    QVERIFY2(dlg_->fontMetrics().horizontalAdvance(u'i') < dlg_->fontMetrics().horizontalAdvance(u'W'),
+             qPrintable(font.family()));
+    QCOMPARE(font.pointSize(), 9);
     CAboutDlg about;
+    QStringList cut;
+    auto check = [&](QWidget* w, const QString& text, const QRect& room) {
+      int needs = w->fontMetrics().horizontalAdvance(text);
+      if (needs > room.width()) cut << QStringLiteral("%1 \"%2\": %3 > %4").arg(w->objectName(), text).arg(needs).arg(room.width());
+    };
     for (QWidget* dialog : {static_cast<QWidget*>(dlg_.get()), static_cast<QWidget*>(&about)}) {
       for (QWidget* w : dialog->findChildren<QWidget*>()) {
-        QString text;
-        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
-        if (auto* b = qobject_cast<QPushButton*>(w)) text = b->text().remove('&');
-        if (text.isEmpty()) continue;
-        QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(), qPrintable(text));
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+          if (!l->text().isEmpty()) check(w, l->text(), l->contentsRect());
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+          QStyleOptionButton option;
+          option.initFrom(b);
+          option.text = b->text();
+          check(w, b->text().remove('&'), b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b));
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+          QStyleOptionButton option;
+          option.initFrom(c);
+          option.text = c->text();
+          check(w, c->text(), c->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, c));
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+          QStyleOptionGroupBox option;
+          option.initFrom(g);
+          option.text = g->title();
+          option.subControls = QStyle::SC_GroupBoxLabel;
+          option.textAlignment = g->alignment();
+          check(w, g->title(), g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g));
+        } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+          QStyleOptionComboBox option;
+          option.initFrom(list);
+          QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+          for (int i = 0; i < list->count(); ++i) check(w, list->itemText(i), field);
+        }
       }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    QLabel* icon = about.ui().iconLabel;
+    QVERIFY(icon->width() >= icon->pixmap().width() && icon->height() >= icon->pixmap().height());
+  }
+
+  // Wrapped at any width, a message's lines never part the katakana of a
+  // word ("デバイ" / "ス").
+  void messagesBreakBetweenWordsOnly() {
+    const QString text = QString::fromStdString(KeepWordsWhole(
+        "/tmp/出力.csvへの書き込み中にエラーが発生しました（デバイスに空き領域がありません）"));
+    auto katakana = [](QChar c) {
+      return (c >= QChar(0x30A1) && c <= QChar(0x30FA)) || c == QChar(0x30FC);
+    };
+    auto visible = [&](int at, int step) {  // the next character that is not a joiner
+      while (at >= 0 && at < text.size() && text[at] == QChar(0x2060)) at += step;
+      return at >= 0 && at < text.size() ? text[at] : QChar();
+    };
+    for (int width = 60; width <= 400; width += 3) {
+      QTextLayout layout(text, dlg_->font());
+      layout.beginLayout();
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        int end = line.textStart() + line.textLength();
+        if (end < text.size()) {
+          QVERIFY2(!(katakana(visible(end - 1, -1)) && katakana(visible(end, 1))),
+                   qPrintable(QStringLiteral("%1 px: ").arg(width) + text.left(end)));
+        }
+      }
+      layout.endLayout();
     }
   }
 
@@ -233,6 +317,61 @@ class DialogTest : public QObject {
     QCOMPARE(ui().dataTypeList->currentIndex(), 0);
   }
 
+  // A conversion of a large input, read slowly: after half a second the
+  // progress window shows how far it has come, with the wait cursor; 中止
+  // stops it as an interruption does. A short one shows no such window.
+  void aLongConversionShowsProgressAndStopsOnCancel() {
+    std::string big = testing::InputHeaders(ScheduleZaurusToOrganizer);
+    const std::string record = testing::Sjis("\" \",\" \",\"会議\",97/03/15,10:00:00,11:00:00,\"0\"\r\n");
+    while (big.size() < 8'000'000) big += record;
+    testing::WriteFile(Path("big.csv").toStdString(), big);
+    testing::SlowReadEnv env([] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); });
+    dlg_ = std::make_unique<CConvertDlg>(&sink_, &chooser_, nullptr, &env);
+    dlg_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg_.get()));
+
+    QElapsedTimer clock;
+    qint64 shown_at = -1, cancelled_at = -1;
+    QString records;
+    bool waiting = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* window = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget());
+      if (window == nullptr) return;
+      if (shown_at < 0) shown_at = clock.elapsed();
+      if (cancelled_at < 0 && clock.elapsed() > shown_at + 300) {
+        records = window->records_label()->text();
+        waiting = QApplication::overrideCursor() != nullptr &&
+                  QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        cancelled_at = clock.elapsed();
+        QTest::mouseClick(window->cancel_button(), Qt::LeftButton);
+      }
+    });
+    poll.start(20);
+    clock.start();
+    Shown m = Execute(0, 0, 0, Path("big.csv"), Path("out.csv"));
+    qint64 stopped_after = clock.elapsed() - cancelled_at;
+    poll.stop();
+    QVERIFY2(shown_at >= 450, qPrintable(QString::number(shown_at)));
+    QVERIFY2(records.endsWith(QStringLiteral("データ")) && records != QStringLiteral("0データ"), qPrintable(records));
+    QVERIFY(waiting);
+    QCOMPARE(m.text, QStringLiteral("変換を中断しました。") + Path("out.csv") + QStringLiteral("は空にしました。"));
+    QCOMPARE(m.title, QStringLiteral("中断"));
+    QCOMPARE(testing::ReadFile(Path("out.csv").toStdString()), std::string());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    qInfo("中止 stopped the conversion %lld ms after the click", stopped_after);
+  }
+
+  void aShortConversionShowsNoProgressWindow() {
+    WriteZaurusSchedule(Path("in.csv"));
+    bool seen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] { seen |= qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()) != nullptr; });
+    poll.start(10);
+    QCOMPARE(Execute(0, 0, 0, Path("in.csv"), Path("out.csv")).title, QStringLiteral("コンバート結果"));
+    QVERIFY(!seen);
+  }
+
   void inputOpenFailureHasNoIcon() {
     Shown m = Execute(0, 0, 0, Path("missing.csv"), Path("out.csv"));
     QCOMPARE(m.text, Path("missing.csv") + "は存在しません。もしくは壊れています。");
@@ -244,11 +383,11 @@ class DialogTest : public QObject {
   void typingReachesTheFields() {
     ui().inputPathEdit->setFocus();
     TypeText(ui().inputPathEdit, QStringLiteral("予定.csv"));
-    QCOMPARE(dlg_->m_strInputPath, QStringLiteral("予定.csv"));
+    QCOMPARE(dlg_->model().path(PathField::kInput), "予定.csv");
     QCOMPARE(ui().inputPathEdit->cursorPosition(), 6);
     ui().outputPathEdit->setFocus();
     TypeText(ui().outputPathEdit, QStringLiteral("out"));
-    QCOMPARE(dlg_->m_strOutputPath, QStringLiteral("out"));
+    QCOMPARE(dlg_->model().path(PathField::kOutput), "out");
   }
 
   void enterInAFieldRunsExecute() {
@@ -277,7 +416,7 @@ class DialogTest : public QObject {
     chooser_.answer = Path("chosen.csv");
     QTest::mouseClick(ui().browseOutputButton, Qt::LeftButton);
     QCOMPARE(ui().outputPathEdit->text(), Path("chosen.csv"));
-    QCOMPARE(dlg_->m_strOutputPath, Path("chosen.csv"));
+    QCOMPARE(dlg_->model().path(PathField::kOutput), Path("chosen.csv").toStdString());
     QCOMPARE(ui().inputPathEdit->text(), QStringLiteral("typed"));
     QTest::mouseClick(ui().browseInputButton, Qt::LeftButton);
     QCOMPARE(ui().inputPathEdit->text(), Path("chosen.csv"));
@@ -313,7 +452,7 @@ class DialogTest : public QObject {
     two.setUrls({QUrl::fromLocalFile(Path("a")), QUrl::fromLocalFile(Path("b"))});
     drop(ui().outputPathEdit, &file);
     QCOMPARE(ui().outputPathEdit->text(), Path("dropped.csv"));
-    QCOMPARE(dlg_->m_strOutputPath, Path("dropped.csv"));
+    QCOMPARE(dlg_->model().path(PathField::kOutput), Path("dropped.csv").toStdString());
     drop(ui().inputPathEdit, &text);
     drop(ui().inputPathEdit, &two);
     QCOMPARE(ui().inputPathEdit->text(), QString());
@@ -370,7 +509,7 @@ class DialogTest : public QObject {
     QCOMPARE(IconOrigin({100, 80}, {32, 32}), QPoint(34, 24));
     QCOMPARE(IconOrigin({33, 33}, {32, 32}), QPoint(1, 1));
     QVERIFY(!dlg_->windowIcon().pixmap(32, 32).isNull());
-    QVERIFY(!dlg_->m_hIcon.pixmap(16, 16).isNull());
+    QVERIFY(!dlg_->icon().pixmap(16, 16).isNull());
   }
 };
 

@@ -7,37 +7,30 @@
 namespace miravel::testing {
 namespace {
 
-class FaultFile : public File {
+class FaultFile : public FileWrapper {
  public:
-  FaultFile(std::unique_ptr<File> file, TestEnv& env)
-      : File(file->name()), file_(std::move(file)), env_(env) {}
+  FaultFile(std::unique_ptr<File> file, TestEnv& env) : FileWrapper(std::move(file)), env_(env) {}
 
   Status Read(char* buffer, std::size_t n, std::size_t* got) override {
     std::optional<Status> fault = env_.Next(FaultOp::kRead);
-    return fault ? *fault : file_->Read(buffer, n, got);
+    return fault ? *fault : FileWrapper::Read(buffer, n, got);
   }
   Status Write(const char* data, std::size_t n) override {
     std::optional<Status> fault = env_.Next(FaultOp::kWrite);
-    return fault ? *fault : file_->Write(data, n);
+    return fault ? *fault : FileWrapper::Write(data, n);
   }
   Status Flush() override {
     std::optional<Status> fault = env_.Next(FaultOp::kFlush);
-    return fault ? *fault : file_->Flush();
+    return fault ? *fault : FileWrapper::Flush();
   }
-  Status Truncate(std::uint64_t size) override { return file_->Truncate(size); }
   // A failed close still lets the file go, as the system's does.
   Status Close() override {
     std::optional<Status> fault = env_.Next(FaultOp::kClose);
-    Status closed = file_->Close();
+    Status closed = FileWrapper::Close();
     return fault ? *fault : closed;
   }
-  bool regular() const override { return file_->regular(); }
-  std::optional<std::uint64_t> Size() override { return file_->Size(); }
-  bool inherited() const override { return file_->inherited(); }
-  std::optional<std::uint64_t> AppendPoint() override { return file_->AppendPoint(); }
 
  private:
-  std::unique_ptr<File> file_;
   TestEnv& env_;
 };
 

@@ -6,6 +6,7 @@
 #define MIRAVEL_TESTS_TEST_ENV_H_
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,25 @@
 namespace miravel::testing {
 
 enum class FaultOp { kOpen, kRead, kWrite, kFlush, kClose, kCount };
+
+// Forwards every call to another File; a wrapper overrides what it changes.
+class FileWrapper : public File {
+ public:
+  explicit FileWrapper(std::unique_ptr<File> file) : File(file->name()), file_(std::move(file)) {}
+
+  Status Read(char* buffer, std::size_t n, std::size_t* got) override { return file_->Read(buffer, n, got); }
+  Status Write(const char* data, std::size_t n) override { return file_->Write(data, n); }
+  Status Flush() override { return file_->Flush(); }
+  Status Truncate(std::uint64_t size) override { return file_->Truncate(size); }
+  Status Close() override { return file_->Close(); }
+  bool regular() const override { return file_->regular(); }
+  std::optional<std::uint64_t> Size() override { return file_->Size(); }
+  bool inherited() const override { return file_->inherited(); }
+  std::optional<std::uint64_t> AppendPoint() override { return file_->AppendPoint(); }
+
+ private:
+  std::unique_ptr<File> file_;
+};
 
 class TestEnv : public EnvWrapper {
  public:

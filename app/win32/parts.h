@@ -1,0 +1,36 @@
+// The dialog's other windows: the About box, the open and save dialogs,
+// the progress window and the help.
+#ifndef MIRAVEL_APP_WIN32_PARTS_H_
+#define MIRAVEL_APP_WIN32_PARTS_H_
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace miravel {
+class RequestRun;
+}
+
+namespace miravel::win32 {
+
+// The About box, template 100, modal over `owner`.
+void RunAbout(HINSTANCE instance, HWND owner);
+
+// The full path (UTF-8) of an existing file to read, or of a file to
+// write (an existing one only once the user has confirmed overwriting
+// it); none when the user cancels. A name typed without a suffix gets the
+// chosen filter's.
+std::optional<std::string> ChooseInput(HWND owner);
+std::optional<std::string> ChooseOutput(HWND owner);
+
+// The progress window of a long run, modal over `owner` until the run
+// ends; 中止, Escape and its close button cancel the run.
+void RunProgress(HINSTANCE instance, HWND owner, RequestRun& run);
+
+// The help window beside `dialog`, made the first time; shown and raised.
+HWND ShowHelp(HINSTANCE instance, HWND dialog, HWND help);
+
+}  // namespace miravel::win32
+
+#endif  // MIRAVEL_APP_WIN32_PARTS_H_

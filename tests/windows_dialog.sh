@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# miravel.exe under Wine, driven from the keyboard as a user would: the
+# window "Miravel" appears; a conversion of each data type made through its
+# controls gives miravel-convert's bytes; an .ics gives the export or, in a
+# build without it, its message; a header mismatch empties the input field
+# and leaves the focus there; the system menu and the context menu open
+# the About box, and Alt+H the help.
+#   windows_dialog.sh MIRAVEL_EXE WINDOWS_CONVERT_EXE LINUX_CONVERT EXAMPLES_DIR
+# Needs DISPLAY (with a window manager), WINEPREFIX with the Japanese fonts
+# mapped, and xdotool.
+set -euo pipefail
+exe=$(realpath "$1") wexe=$(realpath "$2") linux=$(realpath "$3") examples=$(realpath "$4")
+wine=${WINE:-/usr/lib/wine/wine64}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# Says what a part of the test showed, when it had no failure.
+passed=0
+shown() { [ "$failures" = "$passed" ] && echo "windows dialog: $*"; passed=$failures; }
+
+# The id of the first visible window whose whole name is $1, waiting up to
+# $2 tenths of a second; empty when none came.
+window_named() {
+  local id i
+  for ((i = 0; i < $2; i++)); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+}
+
+# The name of the message box that the dialog opens next (any window but
+# the dialog), waiting up to ten seconds.
+next_box() {
+  local i id name
+  for ((i = 0; i < 100; i++)); do
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+      name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+      [ "$name" != Miravel ] && { echo "$name"; return; }
+    done
+    sleep 0.1
+  done
+  echo "(no message box)"
+}
+
+start() {
+  "$wine" "$exe" >/dev/null 2>&1 &
+  pid=$!
+  dialog=$(window_named Miravel 150)
+  [ -n "$dialog" ] || { fail "no window Miravel"; return 1; }
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || xdotool windowfocus --sync "$dialog"
+  sleep 0.3
+}
+
+stop() {
+  xdotool key Escape
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { fail "Escape did not end the dialog"; kill "$pid"; }
+  wait "$pid" 2>/dev/null || true
+}
+
+keys() { for _ in $(seq "$2"); do xdotool key "$1"; done; }
+
+# Sets the controls from the first focus: the N-th link software and data
+# type (from 0), PI-3000, the direction, then the two paths, and presses
+# Enter, which is 実行.
+fill_and_run() {
+  local link=$1 type=$2 pi3000=$3 mode=$4 in=$5 out=$6
+  keys Down $((link + 1)); xdotool key Tab
+  keys Down $((type + 1)); xdotool key Tab
+  [ "$pi3000" = 1 ] && xdotool key space
+  xdotool key Tab
+  [ "$mode" = 1 ] && xdotool key Tab
+  xdotool key space
+  [ "$mode" = 0 ] && xdotool key Tab
+  xdotool key Tab
+  xdotool type --delay 20 "$in"; xdotool key Tab
+  xdotool type --delay 20 "$out"; xdotool key Return
+}
+
+words=(office zdtran) types=(schedule anniversary todo) modes=(to-organizer to-zaurus)
+# LINK TYPE PI3000 MODE INPUT: one of each data type, and the other link
+# software.
+cases=(
+  "0 0 0 0 zaurus-schedule.csv"
+  "0 1 0 1 organizer-anniversary.csv"
+  "0 2 1 1 organizer-todo.csv"
+  "1 0 0 0 zdtran-schedule.csv"
+)
+for c in "${cases[@]}"; do
+  read -r link type pi3000 mode input <<<"$c"
+  rm -f out.csv expected.csv && cp "$examples/$input" in.csv
+  options=(--link="${words[$link]}" --type="${types[$type]}" --mode="${modes[$mode]}")
+  [ "$pi3000" = 1 ] && options+=(--pi3000)
+  "$linux" "${options[@]}" in.csv expected.csv >/dev/null
+  start || continue
+  fill_and_run "$link" "$type" "$pi3000" "$mode" in.csv out.csv
+  box=$(next_box)
+  [ "$box" = コンバート結果 ] || fail "$input: the message box $box"
+  xdotool key Return
+  cmp -s out.csv expected.csv || fail "$input: not miravel-convert's bytes"
+  stop
+done
+shown "${#cases[@]} conversions made from the keyboard give miravel-convert's bytes"
+
+# An .ics: the export where the build has it, its message where not.
+cp "$examples/zaurus-schedule.csv" in.csv && rm -f out.ics expected.ics
+"$wine" "$wexe" --link=office --type=schedule --mode=to-organizer in.csv expected.ics >/dev/null 2>&1 && code=0 || code=$?
+start && {
+  fill_and_run 0 0 0 0 in.csv out.ics
+  box=$(next_box)
+  xdotool key Return
+  case "$code $box" in
+    "0 コンバート結果") cmp -s out.ics expected.ics || fail "the .ics is not miravel-convert's" ;;
+    "6 インフォメーション") ;;
+    *) fail "an .ics: miravel-convert exited $code, the dialog showed $box" ;;
+  esac
+  stop
+}
+shown "an .ics gives what miravel-convert gives (exit $code)"
+
+# A header mismatch empties the input and focuses it: Enter there then
+# finds no input, and a name typed there converts into the kept output.
+cp "$examples/organizer-todo.csv" wrong.csv && cp "$examples/zaurus-schedule.csv" in.csv && rm -f out.csv
+"$linux" --link=office --type=schedule --mode=to-organizer in.csv expected.csv >/dev/null
+start && {
+  fill_and_run 0 0 0 0 wrong.csv out.csv
+  box=$(next_box); xdotool key Return
+  [ "$box" = 入力ファイルエラー ] || fail "a header mismatch: the message box $box"
+  sleep 0.3; xdotool key Return
+  box=$(next_box); xdotool key Return
+  [ "$box" = 入力エラー ] || fail "after a header mismatch, the input was not empty: $box"
+  sleep 0.3; xdotool type --delay 20 in.csv; xdotool key Return
+  box=$(next_box); xdotool key Return
+  [ "$box" = コンバート結果 ] || fail "after a header mismatch, the input had no focus: $box"
+  cmp -s out.csv expected.csv || fail "after a header mismatch, not miravel-convert's bytes"
+  stop
+}
+shown "a header mismatch empties the input field and focuses it"
+
+# The About box from the system menu, whose last entry it is, and from
+# the context menu; the help from Alt+H.
+start && {
+  xdotool key alt+space; sleep 0.5; xdotool key Up Return
+  about=$(window_named 'ﾊﾞｰｼﾞｮﾝ情報 Miravel' 50)
+  [ -n "$about" ] || fail "the system menu's last entry opened no About box"
+  xdotool key Return
+  sleep 0.3; xdotool key Menu; sleep 0.5; xdotool key Down Return
+  [ -n "$(window_named 'ﾊﾞｰｼﾞｮﾝ情報 Miravel' 50)" ] || fail "the Menu key's context menu opened no About box"
+  xdotool key Return
+  xdotool key alt+h
+  [ -n "$(window_named 'Miravel ヘルプ' 50)" ] || fail "Alt+H opened no help"
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  stop
+}
+shown "the system menu and the Menu key open the About box, Alt+H the help"
+
+if [ "$failures" -gt 0 ]; then
+  echo "windows dialog: $failures checks failed" >&2
+  exit 1
+fi
