@@ -59,6 +59,40 @@ std::optional<MessageValues> Expected(const Case& c, MessageId* id) {
   return std::nullopt;
 }
 
+// Whether a header line that did not match looks like UTF-8 to a reader
+// of the encoding's own rules: a byte order mark, or characters beyond
+// ASCII and no byte that breaks the rules.
+bool Utf8Line(std::string_view line) {
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") return true;
+  bool wide = false;
+  for (std::size_t i = 0; i < line.size();) {
+    unsigned char b = static_cast<unsigned char>(line[i]);
+    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 && b >= 0xC2 ? 2 : (b >> 4) == 14 ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > line.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(line[i + k]) >> 6) != 2) return false;
+    }
+    wide = wide || n > 1;
+    i += n;
+  }
+  return wide;
+}
+
+// The header line that does not match, as text mode reads it, without
+// its line end: the first, or the second where the first passes.
+std::string_view FailedHeader(std::string_view contents, const Format& format) {
+  contents = contents.substr(0, contents.find('\x1A'));
+  for (std::size_t i = 0; i < format.header_count; ++i) {
+    std::size_t end = contents.find('\n');
+    std::string_view line = contents.substr(0, end);
+    if (!line.empty() && line.back() == '\r' && end != std::string_view::npos) line.remove_suffix(1);
+    if (!HeaderMatches(std::string(line) + "\n", format.header[i])) return line;
+    if (end == std::string_view::npos) return {};
+    contents.remove_prefix(end + 1);
+  }
+  return {};
+}
+
 bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
@@ -112,6 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          : direct == ConvertResult::kHeaderMismatch ? MessageId::kHeaderMismatch
                                                      : MessageId::kMalformedRecord;
     values = MessageValues::Count(records);
+    if (direct == ConvertResult::kHeaderMismatch && Utf8Line(FailedHeader(contents, *converter.input))) {
+      values->notes.push_back(MakeMessage(MessageId::kLooksLikeUtf8, MessageValues::Path(names[0])).text);
+    }
     FUZZ_CHECK(fuzz::ReadFile(output) == fuzz::ReadFile(dir + "/direct.csv"));
   } else if (id == MessageId::kNotSupported) {
     FUZZ_CHECK(Exists(output) && fuzz::ReadFile(output).empty());
