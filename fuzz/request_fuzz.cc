@@ -147,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                      : MessageId::kMalformedRecord;
     values = MessageValues::Count(records);
     if (direct == ConvertResult::kHeaderMismatch && Utf8Line(FailedHeader(contents, *converter.input))) {
-      values->notes.push_back(MakeMessage(MessageId::kLooksLikeUtf8, MessageValues::Path(names[0])).text);
+      values->notes.push_back(
+          MakeMessage(MessageId::kLooksLikeUtf8, MessageValues::Path(c.settings.input_path)).text);
     }
     FUZZ_CHECK(fuzz::ReadFile(output) == fuzz::ReadFile(dir + "/direct.csv"));
   } else if (id == MessageId::kNotSupported) {
