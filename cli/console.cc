@@ -1,7 +1,5 @@
 #include "cli/console.h"
 
-#include <algorithm>
-
 #include "convert/cp932.h"
 
 namespace miravel {
@@ -23,29 +21,13 @@ std::string Decoded(std::string_view sjis) {
   return out;
 }
 
-// A lead byte and the byte after it make one character when that byte
-// can follow a lead byte; a control byte never can.
-bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
 // The first bytes of a line as UTF-8, for display only: a character cut by
 // the limit is left out, and every control byte is shown escaped, so that
 // the report keeps one line of five columns per problem and nothing in it
 // reaches the terminal as a command.
 std::string DisplayText(std::string_view line) {
   line = WithoutLineEnd(line);
-  std::size_t n = std::min(line.size(), kShownBytes);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!IsCp932LeadByte(static_cast<unsigned char>(line[i])) || i + 1 >= line.size() ||
-        !IsTrailByte(static_cast<unsigned char>(line[i + 1]))) {
-      continue;
-    }
-    if (i + 1 >= n) {
-      n = i;
-      break;
-    }
-    ++i;
-  }
-  return WithControlsShown(Decoded(line.substr(0, n)));
+  return WithControlsShown(Decoded(line.substr(0, Cp932Prefix(line, kShownBytes))));
 }
 
 // Standard streams that have no identity of their own (a terminal) are

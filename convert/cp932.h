@@ -18,6 +18,21 @@ constexpr bool IsCp932LeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// How many of the first bytes of `sjis`, at most `bytes`, end where a
+// character ends: a lead byte and a byte that can follow it (0x40 to 0xFC
+// but 0x7F) are one character, never cut in two; a lead byte before any
+// other byte is a character of its own.
+constexpr std::size_t Cp932Prefix(std::string_view sjis, std::size_t bytes) {
+  std::size_t n = 0;
+  while (n < sjis.size() && n < bytes) {
+    auto b = static_cast<unsigned char>(n + 1 < sjis.size() ? sjis[n + 1] : 0);
+    bool pair = IsCp932LeadByte(static_cast<unsigned char>(sjis[n])) && b >= 0x40 && b <= 0xFC && b != 0x7F;
+    if (pair && n + 2 > bytes) break;
+    n += pair ? 2 : 1;
+  }
+  return n;
+}
+
 // The UTF-8 of Shift-JIS bytes. A lead byte whose next byte makes no
 // character with it, or that ends the bytes, is U+FFFD, and decoding goes
 // on with that next byte: "\x85\x40" is U+FFFD '@'.

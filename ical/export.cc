@@ -1,10 +1,10 @@
-#include "ical/calendar_module.h"
 #include "ical/export.h"
 
 #include <stdexcept>
 
 #include "convert/frame.h"
 #include "convert/item.h"
+#include "ical/calendar_module.h"
 #include "ical/calendar.h"
 #include "ical/text.h"
 #include "ical/uids.h"

@@ -1,4 +1,3 @@
-#include "ical/calendar_module.h"
 #include "ical/import.h"
 
 #include <libical/ical.h>
@@ -12,6 +11,7 @@
 
 #include "convert/frame.h"
 #include "convert/record_writer.h"
+#include "ical/calendar_module.h"
 #include "ical/calendar_reader.h"
 #include "ical/held_records.h"
 #include "ical/occurrences.h"

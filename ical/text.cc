@@ -69,7 +69,7 @@ Field CsvField(std::string_view utf8) {
       text += "＂";
       field.replaced = true;
     } else if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) {
-      text += "\xEF\xBF\xBD";  // no character of code page 932
+      text += kReplacement;  // no character of code page 932
     } else {
       text += c;
     }
@@ -82,15 +82,8 @@ Field CsvField(std::string_view utf8) {
 
 bool CutField(std::string& field, std::size_t bytes) {
   if (field.size() < 2 || field.size() - 2 <= bytes) return false;
-  std::size_t inside = field.size() - 2;
-  std::size_t keep = 0;
-  for (std::size_t at = 1; at < 1 + inside;) {
-    std::size_t n = IsCp932LeadByte(static_cast<unsigned char>(field[at])) ? 2 : 1;
-    if (keep + n > bytes) break;
-    keep += n;
-    at += n;
-  }
-  field = field.substr(0, 1 + keep) + "\"";
+  std::string_view inside(field.data() + 1, field.size() - 2);
+  field = field.substr(0, 1 + Cp932Prefix(inside, bytes)) + "\"";
   return true;
 }
 

@@ -73,9 +73,8 @@ class Reporter {
     return {message.outcome, records, signal_number_};
   }
 
-  // The message with more after its text: why a record is malformed,
-  // or what a calendar's reading skipped.
-  // The message with `more` right after its own text, before its notes.
+  // The message with `more` right after its own text and before its
+  // notes: why a record is malformed, or what a calendar's reading skipped.
   RequestResult Detailed(MessageId id, MessageValues values, std::optional<std::int64_t> records,
                          const std::string& more) {
     std::vector<std::string> notes = std::move(values.notes);
@@ -104,14 +103,6 @@ class Reporter {
   RequestUi& ui_;
   Env& env_;
   int signal_number_ = 0;
-};
-
-// What both kinds of run need once the settings have passed: the input
-// open, its converter, and the output's kind.
-struct Plan {
-  TestOpen in;
-  const Converter* converter = nullptr;
-  const OutputEntry* output = nullptr;
 };
 
 // A line in UTF-8, as most editors save a file today: it opens with a
@@ -160,8 +151,11 @@ Run RunOf(const Settings& s) {
 std::string Why(const Problem& p) { return p.detail.empty() ? "" : "（" + std::string(p.detail) + "）"; }
 std::string Remark(const std::string& remark) { return "。" + remark; }
 
-ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env) {
+// The options of a run; `*utf8` is set when the input's header line that
+// did not match looks like UTF-8.
+ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env, bool* utf8) {
   ConvertOptions options;
+  options.header_mismatch = [utf8](std::string_view line) { *utf8 = LooksLikeUtf8(line); };
   options.pi3000 = s.pi3000;
   options.run_date = [&env] { return env.LocalDate(); };
   options.local_time = [&env](std::int64_t seconds) { return env.LocalTimeAt(seconds); };
@@ -184,33 +178,54 @@ std::unique_ptr<InputFile> OpenInput(TestOpen& in, Env& env, const std::string& 
                  : std::make_unique<InputFile>(env, path);
 }
 
+// What both kinds of run have once the settings have passed: the test
+// opens (the output's only for a conversion), the converter, and what
+// writes the output.
+struct Plan {
+  TestOpen in, out;
+  const ConverterEntry* entry = nullptr;
+  Run run;
+};
+
+// The checks, the test opens and the dispatch, in their order; the
+// message of the first that fails, or none.
+std::optional<RequestResult> Prepare(const Settings& s, Checks checks, Reporter& report, Env& env,
+                                     Plan& plan) {
+  if (auto failed = FailedCheck(s, checks, env)) return report(*failed);
+  plan.in = OpenOnce(env, s.input_path, Access::kRead);
+  if (!plan.in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
+  if (checks == Checks::kAll) {
+    plan.out = OpenOnce(env, s.output_path, Access::kWrite);
+    if (!plan.out.ok) return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
+  }
+  plan.entry = FindConverter(*s.link, *s.direction, *s.data_type);
+  if (plan.entry == nullptr) return report(MessageId::kNotSupported);
+  plan.run = RunOf(s);
+  if (plan.run.refused) return report(*plan.run.refused, plan.run.values);
+  return std::nullopt;
+}
+
 }  // namespace
 
 RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   Reporter report(ui, env);
-  if (auto failed = FailedCheck(s, Checks::kAll, env)) return report(*failed);
-  TestOpen in = OpenOnce(env, s.input_path, Access::kRead);
-  if (!in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
-  TestOpen out = OpenOnce(env, s.output_path, Access::kWrite);
-  if (!out.ok) return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
-  const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
-  if (entry == nullptr) return report(MessageId::kNotSupported);
-  Run run = RunOf(s);
-  if (run.refused) return report(*run.refused, run.values);
+  Plan plan;
+  if (std::optional<RequestResult> stopped = Prepare(s, Checks::kAll, report, env, plan)) return *stopped;
 
   // Opened in this order so that the output closes first on any way out.
   // Another Miravel may have taken a file since its test open: that is
   // still the file's open failure.
   std::unique_ptr<InputFile> input;
   std::unique_ptr<OutputFile> output;
-  std::optional<Failure> failed = Guarded(nullptr, env, [&] { input = OpenInput(in, env, s.input_path); });
+  std::optional<Failure> failed =
+      Guarded(nullptr, env, [&] { input = OpenInput(plan.in, env, s.input_path); });
   if (failed && failed->id == MessageId::kOpenFailure) {
     return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   }
   if (!failed) {
     failed = Guarded(nullptr, env, [&] {
-      output = out.kept ? std::make_unique<OutputFile>(std::move(out.kept))
-                        : std::make_unique<OutputFile>(env, s.output_path);
+      output = plan.out.kept ? std::make_unique<OutputFile>(std::move(plan.out.kept))
+                             : std::make_unique<OutputFile>(env, s.output_path);
     });
     if (failed && failed->id == MessageId::kOpenFailure) {
       return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
@@ -221,9 +236,8 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   std::int64_t records = -1;
   ConvertResult result = ConvertResult::kConverted;
   std::string detail;
-  ConvertOptions options = OptionsFor(s, ui, env);
   bool utf8 = false;
-  options.header_mismatch = [&utf8](std::string_view line) { utf8 = LooksLikeUtf8(line); };
+  ConvertOptions options = OptionsFor(s, ui, env, &utf8);
   options.unread = [&ui](const UnreadAfterMark& unread) {
     MessageValues values;
     values.line = unread.line;
@@ -233,7 +247,7 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   options.stopped = [&detail](const Problem& p) { detail = Why(p); };
   options.remark = [&detail](const std::string& remark) { detail = Remark(remark); };
   failed = Guarded(output.get(), env, [&] {
-    result = run.write(*entry->converter, *input, output.get(), options, records);
+    result = plan.run.write(*plan.entry->converter, *input, output.get(), options, records);
   });
   if (failed) return report(*failed);
   switch (result) {
@@ -254,19 +268,15 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
 RequestResult CheckInput(const Settings& s, RequestUi& ui,
                          const std::function<void(const Problem&)>& report_problem, Env& env) {
   Reporter report(ui, env);
-  if (auto failed = FailedCheck(s, Checks::kInputOnly, env)) return report(*failed);
-  TestOpen in = OpenOnce(env, s.input_path, Access::kRead);
-  if (!in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
-  const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
-  if (entry == nullptr) return report(MessageId::kNotSupported);
-  Run run = RunOf(s);
-  if (run.refused) return report(*run.refused, run.values);
+  Plan plan;
+  if (std::optional<RequestResult> stopped = Prepare(s, Checks::kInputOnly, report, env, plan)) {
+    return *stopped;
+  }
 
   std::int64_t records = 0, malformed = 0;
   ConvertResult result = ConvertResult::kConverted;
-  ConvertOptions options = OptionsFor(s, ui, env);
   bool utf8 = false;
-  options.header_mismatch = [&utf8](std::string_view line) { utf8 = LooksLikeUtf8(line); };
+  ConvertOptions options = OptionsFor(s, ui, env, &utf8);
   options.report = [&](const Problem& p) {
     if (!p.approximated) ++malformed;
     report_problem(p);
@@ -275,8 +285,8 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
   options.remark = [&remark](const std::string& r) { remark = Remark(r); };
   options.stopped = [&detail](const Problem& p) { detail = Why(p); };
   std::optional<Failure> failed = Guarded(nullptr, env, [&] {
-    std::unique_ptr<InputFile> input = OpenInput(in, env, s.input_path);
-    result = run.write(*entry->converter, *input, nullptr, options, records);
+    std::unique_ptr<InputFile> input = OpenInput(plan.in, env, s.input_path);
+    result = plan.run.write(*plan.entry->converter, *input, nullptr, options, records);
   });
   if (failed) return report(*failed);
   switch (result) {

@@ -217,13 +217,7 @@ constexpr std::size_t kShownBytes = 200;
 // character cut in two.
 std::string_view Shown(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  std::size_t n = 0;
-  while (n < line.size() && n < kShownBytes) {
-    bool lead = IsCp932LeadByte(static_cast<unsigned char>(line[n]));
-    if (lead && n + 1 >= kShownBytes) break;
-    n += lead && n + 1 < line.size() ? 2 : 1;
-  }
-  return line.substr(0, n);
+  return line.substr(0, Cp932Prefix(line, kShownBytes));
 }
 
 val CheckBytes(val js, std::string input) {
