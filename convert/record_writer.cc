@@ -1,37 +1,22 @@
 #include "convert/record_writer.h"
 
-#include <cstdio>
-
+#include "convert/line_builder.h"
 #include "convert/marks.h"
+#include "convert/stamp.h"
 
 namespace miravel {
 namespace {
 
-template <class... Numbers>
-void Append(std::string& line, const char* form, Numbers... numbers) {
-  char text[32];
-  std::snprintf(text, sizeof text, form, numbers...);
-  line += text;
-}
+// Items' dates and times as the stamps the converters read and write.
+Stamp StampOf(const Date& d) { return FromCalendar({d.year, d.month, d.day}); }
+Stamp StampOf(const DateTime& t) { return StampAt({t.date.year, t.date.month, t.date.day}, t.hour, t.minute, t.second); }
 
-void ZaurusDate(std::string& line, const Date& d) { Append(line, "%02d/%02d/%02d", d.year % 100, d.month, d.day); }
-void ZaurusTime(std::string& line, const DateTime& t) { Append(line, "%02d:%02d:%02d", t.hour, t.minute, t.second); }
-
-void OrganizerStamp(std::string& line, const DateTime& t) {
-  Append(line, "\"%04d-%02d-%02d ", t.date.year, t.date.month, t.date.day);
-  Append(line, "%02d:%02d:%02d.000000000\"", t.hour, t.minute, t.second);
-}
-void OrganizerDate(std::string& line, const std::optional<Date>& d) {
+void OrganizerDate(LineBuilder& out, const std::optional<Date>& d) {
   if (d) {
-    OrganizerStamp(line, {*d, 0, 0, 0});
+    AppendOrganizerStamp(out, PartsOf(StampOf(*d)));
   } else {
-    line += kOrganizerNoDate;
+    out.Append(kOrganizerNoDate);
   }
-}
-
-void ZdtranTime(std::string& line, const DateTime& t) {
-  Append(line, "\"%04d%02d%02d", t.date.year, t.date.month, t.date.day);
-  Append(line, "%02d%02d  \"", t.hour, t.minute);
 }
 
 // The empty quoted fields the converters write where they have nothing.
@@ -59,76 +44,84 @@ bool HoldsCategory(const Format& f) {
   return SameFormat(f, kOrganizerScheduleFormat) || SameFormat(f, kOrganizerAnniversaryFormat) || SameFormat(f, kOrganizerToDoFormat);
 }
 
-void AppendRecord(const Format& f, const Item& item, bool pi3000, const Date& run_date, std::string& line) {
-  DateTime end = item.end.value_or(item.start);
+void AppendRecord(const Format& f, const Item& item, bool pi3000, const Date& run_date, std::string& text) {
+  // Built as the converters build theirs, in place, in room for the texts
+  // and what the format adds around them.
+  const std::size_t at = text.size(), room = item.text.size() + item.category.size() + LineBuilder::kMaxGrowth;
+  text.resize(at + room);
+  LineBuilder line(text.data() + at, room);
+  const Stamp start = StampOf(item.start), end = StampOf(item.end.value_or(item.start));
   if (SameFormat(f, kZaurusScheduleFormat)) {
-    line += item.secret ? "\"Y\"," : "\" \",";
-    line += "\" \",";
-    line += item.text;
-    line += ',';
-    ZaurusDate(line, item.start.date);
-    line += ',';
-    ZaurusTime(line, item.start);
-    line += ',';
-    ZaurusTime(line, end);
-    line += ",\"0\"";
+    line.Append(item.secret ? "\"Y\"," : "\" \",");
+    line.Append("\" \",");
+    line.Append(item.text);
+    line.Append(',');
+    AppendZaurusDate(line, PartsOf(start));
+    line.Append(',');
+    AppendZaurusTime(line, PartsOf(start));
+    line.Append(',');
+    AppendZaurusTime(line, PartsOf(end));
+    line.Append(",\"0\"");
   } else if (SameFormat(f, kOrganizerScheduleFormat)) {
-    line += item.secret ? "1," : "0,";
-    line += Category(item);
-    line += ',';
-    OrganizerStamp(line, item.start);
-    line += ',';
-    OrganizerStamp(line, end);
-    line += ',';
-    line += item.text;
-    line += ",\"\",\"\",0";
+    line.Append(item.secret ? "1," : "0,");
+    line.Append(Category(item));
+    line.Append(',');
+    AppendOrganizerStamp(line, PartsOf(start));
+    line.Append(',');
+    AppendOrganizerStamp(line, PartsOf(end));
+    line.Append(',');
+    line.Append(item.text);
+    line.Append(",\"\",\"\",0");
   } else if (SameFormat(f, kZdtranScheduleFormat)) {
-    line += item.secret ? "\"D\",\"*\"," : "\"D\",\" \",";
-    ZdtranTime(line, item.start);
-    line += ',';
-    ZdtranTime(line, end);
-    line += ",,\" \",";
-    line += item.text;
+    line.Append(item.secret ? "\"D\",\"*\"," : "\"D\",\" \",");
+    AppendZdtranTime(line, PartsOf(start));
+    line.Append(',');
+    AppendZdtranTime(line, PartsOf(end));
+    line.Append(",,\" \",");
+    line.Append(item.text);
   } else if (SameFormat(f, kZaurusAnniversaryFormat)) {
-    line += item.secret ? "\"Y\"," : "\" \",";
-    Append(line, "04/%02d/%02d,", item.day.month, item.day.day);
-    line += item.text;
+    line.Append(item.secret ? "\"Y\"," : "\" \",");
+    // The Zaurus keeps an anniversary in 1904, written 04.
+    AppendZaurusDate(line, PartsOf(StampOf(Date{1904, item.day.month, item.day.day})));
+    line.Append(',');
+    line.Append(item.text);
   } else if (SameFormat(f, kOrganizerAnniversaryFormat)) {
-    line += item.secret ? "1," : "0,";
-    line += Category(item);
-    line += ',';
-    OrganizerStamp(line, {item.day, 0, 0, 0});
-    line += ',';
-    line += item.text;
-    line += item.yearly ? ",\"\",\"\",1," : ",\"\",\"\",0,";
+    line.Append(item.secret ? "1," : "0,");
+    line.Append(Category(item));
+    line.Append(',');
+    AppendOrganizerStamp(line, PartsOf(StampOf(item.day)));
+    line.Append(',');
+    line.Append(item.text);
+    line.Append(item.yearly ? ",\"\",\"\",1," : ",\"\",\"\",0,");
   } else if (SameFormat(f, kZaurusActionListFormat)) {
-    line += item.secret ? "\"Y\"," : "\" \",";
-    line += item.done ? "\"Y\"," : "\" \",";
-    line += ZaurusPriority(item.priority_row);
-    line += ',';
-    line += item.text;
-    line += ',';
-    if (item.dealt) ZaurusDate(line, *item.dealt);
-    line += ',';
-    if (item.due && !pi3000) ZaurusDate(line, *item.due);
-    line += ',';
-    ZaurusDate(line, item.written.value_or(run_date));
+    line.Append(item.secret ? "\"Y\"," : "\" \",");
+    line.Append(item.done ? "\"Y\"," : "\" \",");
+    line.Append(ZaurusPriority(item.priority_row));
+    line.Append(',');
+    line.Append(item.text);
+    line.Append(',');
+    if (item.dealt) AppendZaurusDate(line, PartsOf(StampOf(*item.dealt)));
+    line.Append(',');
+    if (item.due && !pi3000) AppendZaurusDate(line, PartsOf(StampOf(*item.due)));
+    line.Append(',');
+    AppendZaurusDate(line, PartsOf(StampOf(item.written.value_or(run_date))));
   } else {
-    line += item.secret ? "1," : "0,";
-    line += Category(item);
-    line += ',';
+    line.Append(item.secret ? "1," : "0,");
+    line.Append(Category(item));
+    line.Append(',');
     OrganizerDate(line, item.written);
-    line += ',';
+    line.Append(',');
     OrganizerDate(line, item.due);
-    line += ',';
-    line += item.text;
-    line += ",\"\",\"\",";
-    line += OrganizerPriority(item.priority_row);
-    line += ',';
+    line.Append(',');
+    line.Append(item.text);
+    line.Append(",\"\",\"\",");
+    line.Append(OrganizerPriority(item.priority_row));
+    line.Append(',');
     OrganizerDate(line, item.dealt);
-    line += ',';
-    if (item.done) line += OrganizerDoneWord();
+    line.Append(',');
+    if (item.done) line.Append(OrganizerDoneWord());
   }
+  text.resize(at + line.size());
 }
 
 }  // namespace miravel

@@ -1,7 +1,5 @@
 #include "convert/stamp.h"
 
-#include <cstring>
-
 namespace miravel {
 namespace {
 
@@ -12,13 +10,15 @@ void TwoDigits(int value, char out[2]) {
 
 }  // namespace
 
-Stamp FromCalendar(CalendarDate date) {
+Stamp StampAt(CalendarDate date, int hour, int minute, int second) {
   Stamp s;
   TwoDigits(date.year / 100, s.year);
   TwoDigits(date.year, s.year + 2);
   TwoDigits(date.month, s.month);
   TwoDigits(date.day, s.day);
-  std::memset(s.hour, '0', 6);  // hour, minute and second
+  TwoDigits(hour, s.hour);
+  TwoDigits(minute, s.minute);
+  TwoDigits(second, s.second);
   return s;
 }
 

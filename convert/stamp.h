@@ -142,8 +142,9 @@ inline Stamp WithZaurusTime(Stamp day, std::string_view time) {
 inline Stamp FromOrganizer(std::string_view stamp) { return StampOf(OrganizerParts(OrganizerField(stamp))); }
 inline Stamp FromZdtran(std::string_view time) { return StampOf(ZdtranParts(ZdtranField(time))); }
 
-// A calendar date at 00:00:00.
-Stamp FromCalendar(CalendarDate date);
+// A calendar date at a time of day, and at 00:00:00.
+Stamp StampAt(CalendarDate date, int hour, int minute, int second);
+inline Stamp FromCalendar(CalendarDate date) { return StampAt(date, 0, 0, 0); }
 
 // The writers.
 
