@@ -30,9 +30,7 @@ int Number(const char* digits, int n) {
 
 std::optional<Date> DateOf(const Stamp& s) {
   Date d{Number(s.year, 4), Number(s.month, 2), Number(s.day, 2)};
-  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysIn(d.year, d.month)) {
-    return std::nullopt;
-  }
+  if (!IsRealDate(d)) return std::nullopt;
   return d;
 }
 
@@ -275,6 +273,11 @@ std::string Unquoted(std::string_view field) {
     if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"') ++i;
   }
   return text;
+}
+
+bool IsRealDate(const Date& d) {
+  return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+         d.day <= DaysIn(d.year, d.month);
 }
 
 long long DayNumber(const Date& d) {

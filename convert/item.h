@@ -78,6 +78,10 @@ ItemRead ReadOrganizerToDoItem(const Record& r);
 // it turned into ", still Shift-JIS.
 std::string Unquoted(std::string_view field);
 
+// Whether a date is one of the calendar: years 1 to 9999, and a day that
+// its month has.
+bool IsRealDate(const Date& d);
+
 // Days since 1 January 1970 of a date, and back, in the proleptic
 // Gregorian calendar; and a date-time moved by a number of seconds.
 long long DayNumber(const Date& d);
