@@ -67,10 +67,16 @@ const std::vector<ChoiceOption>& ChoiceOptions() {
   return options;
 }
 
+std::vector<std::string> Values(const ChoiceOption& option) {
+  std::vector<std::string> values;
+  for (const ChoiceWord& w : option.words) values.push_back(w.word);
+  for (std::size_t i = 0; option.numbers && i < option.words.size(); ++i) values.push_back(std::to_string(i));
+  return values;
+}
+
 std::string ValuesText(const ChoiceOption& option) {
   std::string text;
-  for (const ChoiceWord& w : option.words) text += (text.empty() ? "" : "|") + w.word;
-  for (std::size_t i = 0; option.numbers && i < option.words.size(); ++i) text += "|" + std::to_string(i);
+  for (const std::string& v : Values(option)) text += (text.empty() ? "" : "|") + v;
   return text;
 }
 

@@ -31,7 +31,9 @@ struct ChoiceOption {
 
 const std::vector<ChoiceOption>& ChoiceOptions();
 
-// The values an option takes, as its usage shows them: "office|zdtran|0|1".
+// The values an option takes: its words, then their numbers where it takes
+// them; and joined as its usage shows them, "office|zdtran|0|1".
+std::vector<std::string> Values(const ChoiceOption& option);
 std::string ValuesText(const ChoiceOption& option);
 // Its line in --help: "link software: office (0) or zdtran (1)".
 std::string HelpText(const ChoiceOption& option);

@@ -65,12 +65,7 @@ std::string ManualEntries() {
   std::string text;
   for (const ChoiceOption& option : ChoiceOptions()) {
     std::string values;
-    for (std::size_t at = 0, bar; at <= ValuesText(option).size(); at = bar + 1) {
-      std::string all = ValuesText(option);
-      bar = all.find('|', at);
-      if (bar == std::string::npos) bar = all.size();
-      values += (at == 0 ? "" : " | ") + Troff(all.substr(at, bar - at));
-    }
+    for (const std::string& v : Values(option)) values += (values.empty() ? "" : " | ") + Troff(v);
     text += ".TP\n.BR " + Troff(option.name) + "= " + values + "\n";
     std::string what = option.what;
     what[0] = static_cast<char>(what[0] - 'a' + 'A');

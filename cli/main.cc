@@ -31,10 +31,10 @@ namespace {
 std::string UsageText() {
   std::vector<std::string> parts;
   for (const ChoiceOption& choice : ChoiceOptions()) {
-    std::string values = ValuesText(choice);
-    // The numbers are taken too, but not shown here.
-    if (choice.numbers) values = values.substr(0, values.find("|0"));
-    parts.push_back("[" + choice.name + "=" + values + "]");
+    // The words alone: the numbers are taken too, but not shown here.
+    std::string words;
+    for (const ChoiceWord& w : choice.words) words += (words.empty() ? "" : "|") + w.word;
+    parts.push_back("[" + choice.name + "=" + words + "]");
   }
   parts.insert(parts.begin() + 3, {"[--pi3000]", "[--run-date=YYYY-MM-DD]"});
   parts.insert(parts.end(), {"[--time-zone=ZONE]", "[--from=YYYY-MM-DD]", "[--to=YYYY-MM-DD]"});
@@ -81,12 +81,10 @@ int Usage(const std::string& error) {
 
 // The values an option takes, in plain words: "office, zdtran, 0 or 1".
 std::string ValuesList(const ChoiceOption& option) {
-  std::string list, values = ValuesText(option);
-  for (std::size_t at = 0, bar; at <= values.size(); at = bar + 1) {
-    bar = values.find('|', at);
-    if (bar == std::string::npos) bar = values.size();
-    bool last = bar == values.size();
-    list += (at == 0 ? "" : last ? " or " : ", ") + values.substr(at, bar - at);
+  std::vector<std::string> values = Values(option);
+  std::string list;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i];
   }
   return list;
 }
