@@ -69,7 +69,7 @@ class PosixFile : public File {
   Status Read(char* buffer, std::size_t n, std::size_t* got) override {
     if (!owned_ && g_missing[fd_]) return Failure(EBADF);
     for (;;) {
-      ssize_t r = Call(POLLIN, [&] { return ::read(fd_, buffer, Step(n)); });
+      ssize_t r = Call(POLLIN, [&] { return ::read(fd_, buffer, n); });
       if (r >= 0) {
         *got = static_cast<std::size_t>(r);
         return {};
@@ -81,7 +81,9 @@ class PosixFile : public File {
   Status Write(const char* data, std::size_t n) override {
     if (!owned_ && g_missing[fd_]) return Failure(EBADF);
     while (n > 0) {
-      ssize_t put = Call(POLLOUT, [&] { return ::write(fd_, data, Step(n)); });
+      // Once the other end can take some, it takes PIPE_BUF at once.
+      std::size_t step = Waits() ? std::min<std::size_t>(n, PIPE_BUF) : n;
+      ssize_t put = Call(POLLOUT, [&] { return ::write(fd_, data, step); });
       if (put < 0) {
         if (Retry(errno)) continue;
         return Failure(errno);
@@ -128,9 +130,10 @@ class PosixFile : public File {
   }
 
  private:
-  // A regular file is read and written whole; a pipe, a FIFO or a
-  // terminal a little at a time, as much as its other end takes at once.
-  std::size_t Step(std::size_t n) const { return regular_ ? n : std::min<std::size_t>(n, PIPE_BUF); }
+  // Whether a read or write may wait for the other end, and an
+  // interruption must be able to end it: a pipe, a FIFO or a terminal,
+  // once the interruptions are caught.
+  bool Waits() const { return !regular_ && stoppable_ && g_caught.load(); }
 
   // A pipe, a FIFO or a terminal may wait for its other end without end.
   // The interruptions are let in only while waiting for it in ppoll, and
@@ -139,7 +142,7 @@ class PosixFile : public File {
   // once one has come.
   template <class IoCall>
   ssize_t Call(short events, IoCall call) {
-    if (regular_ || !stoppable_ || !g_caught.load()) return call();
+    if (!Waits()) return call();
     sigset_t letting_in, blocked = InterruptionSignals();
     ::pthread_sigmask(SIG_BLOCK, &blocked, &letting_in);
     for (;;) {
