@@ -50,7 +50,6 @@ std::optional<FileId> ConsoleEnv::Identify(const std::string& name, Access acces
   return console_.IdentifyStandard(access).value_or(StreamOnly(access));
 }
 
-CalendarDate ConsoleEnv::LocalDate() { return run_date_ ? *run_date_ : EnvWrapper::LocalDate(); }
 
 void ConsoleUi::ShowProgress(const Progress& progress) {
   if (progress_ != nullptr) progress_->Show(progress);

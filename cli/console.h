@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/env.h"
 #include "request/request.h"
+#include "request/run_date.h"
 #include "request/request_ui.h"
 
 namespace miravel {
@@ -24,21 +25,17 @@ inline constexpr char kStandardErrorName[] = "標準エラー出力";
 // Files as the command line names them: "-" is standard input as an input
 // and standard output as an output, taken from the console. The run date
 // can be fixed.
-class ConsoleEnv : public EnvWrapper {
+class ConsoleEnv : public RunDateEnv {
  public:
-  ConsoleEnv(Env& target, Console& console) : EnvWrapper(target), console_(console) {}
+  ConsoleEnv(Env& target, Console& console) : RunDateEnv(target), console_(console) {}
 
   Console& console() const { return console_; }
 
-  void FixRunDate(CalendarDate date) { run_date_ = date; }
-
   Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override;
   std::optional<FileId> Identify(const std::string& name, Access access) override;
-  CalendarDate LocalDate() override;
 
  private:
   Console& console_;
-  std::optional<CalendarDate> run_date_;
 };
 
 // The request's messages on a console: every message but a conversion's

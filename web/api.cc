@@ -18,13 +18,13 @@
 #include <new>
 #include <string>
 
-#include "request/run_date.h"
 #include "convert/choices.h"
 #include "convert/cp932.h"
 #include "miravel_version.h"
 #include "platform/env_web.h"
 #include "request/outputs.h"
 #include "request/request.h"
+#include "request/run_date.h"
 
 namespace miravel {
 namespace {
@@ -110,17 +110,6 @@ std::string OutputName(const std::string& input, const Settings& s) {
   return stem + std::string(kind->suffix);
 }
 
-// The run date the page chose, in place of the browser's today.
-class PageEnv : public EnvWrapper {
- public:
-  PageEnv(Env& target, std::optional<CalendarDate> run_date)
-      : EnvWrapper(target), run_date_(run_date) {}
-  CalendarDate LocalDate() override { return run_date_ ? *run_date_ : target().LocalDate(); }
-
- private:
-  std::optional<CalendarDate> run_date_;
-};
-
 // The one message of a request, kept for the page to show, and its
 // progress, told to the page as it goes.
 class PageUi : public RequestUi {
@@ -154,7 +143,7 @@ class PageUi : public RequestUi {
 
 struct Request {
   Settings settings;
-  PageEnv env;
+  RunDateEnv env;  // the run date the page chose, in place of the browser's today
 };
 
 Request Prepare(const val& js, std::string input) {
@@ -173,7 +162,7 @@ Request Prepare(const val& js, std::string input) {
   std::optional<CalendarDate> run_date = RunDate(js);
   ClearMemoryFiles();
   if (!s.input_path.empty()) PutMemoryFile(s.input_path, std::move(input));
-  return {s, PageEnv(DefaultEnv(), run_date)};
+  return {s, RunDateEnv(DefaultEnv(), run_date)};
 }
 
 // What escapes the request is one message, as miravel-convert gives it.
