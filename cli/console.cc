@@ -55,8 +55,20 @@ void ConsoleUi::ShowProgress(const Progress& progress) {
   if (progress_ != nullptr) progress_->Show(progress);
 }
 
+bool ConsoleUi::ReportWritten() {
+  if (report_ == nullptr) return true;
+  Status written = report_->Flush();
+  if (!written.ok() && !lost_) {
+    lost_ = MakeMessage(MessageId::kWriteFailure, MessageValues::Path(kStandardOutputName, written.reason()));
+  }
+  return written.ok();
+}
+
+// A report that could not be written out is what the run ends with, in
+// place of the message that would have followed it.
 void ConsoleUi::ShowMessage(const Message& m) {
   if (progress_ != nullptr) progress_->Clear();
+  if (!ReportWritten()) return;
   bool result = m.outcome == Outcome::kConverted;
   Stream stream = result && result_ == Result::kOnStdout ? Stream::kOutput : Stream::kError;
   std::string line = WithControlsShown(prefix_) +
@@ -71,6 +83,7 @@ void ConsoleUi::ShowMessage(const Message& m) {
 
 void ConsoleUi::ShowWarning(const Message& m) {
   if (progress_ != nullptr) progress_->Clear();
+  if (!ReportWritten()) return;
   Status written = console_.WriteText(Stream::kError, WithControlsShown(prefix_) + m.title + ": " + m.text + "\n");
   if (!written.ok() && !lost_) {
     lost_ = MakeMessage(MessageId::kWriteFailure, MessageValues::Path(kStandardErrorName, written.reason()));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/progress_line.h"
+#include "cli/report_lines.h"
 #include "convert/converter.h"
 #include "platform/console.h"
 #include "platform/env.h"
@@ -49,9 +50,11 @@ class ConsoleUi : public RequestUi {
     kTitled,    // like every other message, where standard output carries a report
   };
 
-  // Progress goes to `progress` where there is one.
-  ConsoleUi(Console& console, std::string prefix, Result result, ProgressLine* progress = nullptr)
-      : console_(console), prefix_(std::move(prefix)), result_(result), progress_(progress) {}
+  // Progress goes to `progress` where there is one; the lines of a
+  // `report` are written out before any message.
+  ConsoleUi(Console& console, std::string prefix, Result result, ProgressLine* progress = nullptr,
+            ReportLines* report = nullptr)
+      : console_(console), prefix_(std::move(prefix)), result_(result), progress_(progress), report_(report) {}
 
   void ShowMessage(const Message& message) override;
   // On standard error, whatever carries the result.
@@ -61,12 +64,15 @@ class ConsoleUi : public RequestUi {
   // The first message that could not be written, as a write failure of
   // its stream; none when every one was.
   const std::optional<Message>& lost() const { return lost_; }
+  // Writes out the report's lines; false, and lost, where they could not be.
+  bool ReportWritten();
 
  private:
   Console& console_;
   std::string prefix_;
   Result result_;
   ProgressLine* progress_;
+  ReportLines* report_;
   std::optional<Message> lost_;
 };
 

@@ -167,12 +167,11 @@ int ConvertOne(Options& o, const std::string& in, const std::string& out) {
 
 int Check(Options& o, const std::string& in) {
   ProgressLine progress(o.env.console(), o.progress);
-  ConsoleUi ui(o.env.console(), {}, ConsoleUi::Result::kTitled, &progress);
-  auto report = [&](const Problem& p) {
-    Status written = o.env.console().WriteText(Stream::kOutput, ProblemLine(p) + "\n");
-    if (!written.ok()) throw FileError(FileError::Op::kWrite, kStandardOutputName, written);
-  };
-  return ExitCode(CheckInput(o.For(in, ""), ui, report, o.env), ui, o.env.console());
+  ReportLines lines(o.env.console());
+  ConsoleUi ui(o.env.console(), {}, ConsoleUi::Result::kTitled, &progress, &lines);
+  RequestResult result = CheckInput(o.For(in, ""), ui, [&](const Problem& p) { lines.Add(p); }, o.env);
+  ui.ReportWritten();
+  return ExitCode(result, ui, o.env.console());
 }
 
 // Each input into `dir` under its own name, each through the whole

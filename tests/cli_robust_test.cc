@@ -49,6 +49,23 @@ TEST_F(CliTest, LostStandardOutputIsAWriteFailure) {
   EXPECT_EQ(ReadFile(out), testing::RunConverter(ScheduleZaurusToOrganizer, ReadFile(in)).output);
 }
 
+// A report gathered into large writes still comes whole before the
+// check's result where both streams go to one file.
+TEST_F(CliTest, AReportComesWholeBeforeTheResult) {
+  testing::WriteFile(dir / "bad.csv", ManyRecords(6000, "broken"));
+  const std::string result = "チェック結果: 6000データのうち3000データの内容にカンマが入っているか、壊れています。\n";
+  for (const std::string& redirect : {">" + out + " 2>&1", "2>&1 | cat >" + out}) {
+    Result r = Run(kOfficeSchedule + "--check " + dir / "bad.csv", redirect);
+    std::string merged = ReadFile(out);
+    ASSERT_GE(merged.size(), result.size()) << redirect;
+    EXPECT_EQ(merged.substr(merged.size() - result.size()), result) << redirect;
+    std::size_t lines = 0;
+    for (char c : merged) lines += c == '\n';
+    EXPECT_EQ(lines, 3001u) << redirect;
+    EXPECT_EQ(merged.rfind("\tbroken\n") + 8, merged.size() - result.size()) << redirect;
+  }
+}
+
 // The output named as standard output is still the output: no message in it.
 TEST_F(CliTest, MessagesStayOutOfAnOutputThatIsStandardOutput) {
   Result r = Run(kOfficeSchedule + in + " /dev/stdout", ">" + out);
