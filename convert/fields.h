@@ -26,25 +26,29 @@ class Record {
   bool Split(const Line& line, int commas) {
     const char* const text = line.text.data();
     const char* chunk = text - line.skew;
-    std::size_t left = line.skew + line.text.size();  // bits of marks from `chunk` on
-    int n = 0;
-    for (const ChunkMarks* marks = line.marks;; ++marks, chunk += kChunk, left -= kChunk) {
-      std::uint64_t m = marks->comma;
-      if (marks == line.marks) m &= ~std::uint64_t{0} << line.skew;
-      const bool last = left <= kChunk;
-      if (last) m &= ~std::uint64_t{0} >> (kChunk - left);
+    const ChunkMarks* marks = line.marks;
+    // Bits of marks from `chunk` on that belong to the line; a line holds
+    // at least its last byte.
+    std::size_t left = line.skew + line.text.size();
+    std::uint64_t m = marks->comma & (~std::uint64_t{0} << line.skew);
+    const char** end = ends_;
+    const char** const full = ends_ + commas;
+    for (; left > kChunk; left -= kChunk, chunk += kChunk) {
       for (; m != 0; m &= m - 1) {
-        if (n == commas) return false;
-        ends_[n++] = chunk + std::countr_zero(m);
+        if (end == full) return false;
+        *end++ = chunk + std::countr_zero(m);
       }
-      if (last) break;
+      m = (++marks)->comma;
     }
-    if (n != commas) return false;
-    ends_[n] = text + line.text.size();
+    for (m &= ~std::uint64_t{0} >> (kChunk - left); m != 0; m &= m - 1) {
+      if (end == full) return false;
+      *end++ = chunk + std::countr_zero(m);
+    }
+    if (end != full) return false;
+    *end = text + line.text.size();
     line_ = line.text;
     return true;
   }
-
   std::string_view line() const { return line_; }
   // Field n, counted from 1.
   std::string_view field(int n) const {
