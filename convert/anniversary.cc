@@ -1,5 +1,6 @@
 #include "convert/anniversary.h"
 
+#include "convert/framed.h"
 #include "convert/marks.h"
 
 namespace miravel {
@@ -44,4 +45,7 @@ void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) 
 }
 
 }  // namespace anniversary_lines
+
+template struct Framed<anniversary_lines::ZaurusToOrganizer>;
+template struct Framed<anniversary_lines::OrganizerToZaurus>;
 }  // namespace miravel

@@ -13,10 +13,10 @@ void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilde
 }  // namespace anniversary_lines
 
 inline constexpr Converter kAnniversaryConverters[] = {
-    {"AnniversaryZaurusToOrganizer", kZaurusAnniversaryFormat, kOrganizerAnniversaryFormat,
-     anniversary_lines::ZaurusToOrganizer},
-    {"AnniversaryOrganizerToZaurus", kOrganizerAnniversaryFormat, kZaurusAnniversaryFormat,
-     anniversary_lines::OrganizerToZaurus},
+    ConverterOf<anniversary_lines::ZaurusToOrganizer>("AnniversaryZaurusToOrganizer",
+                                                     kZaurusAnniversaryFormat, kOrganizerAnniversaryFormat),
+    ConverterOf<anniversary_lines::OrganizerToZaurus>("AnniversaryOrganizerToZaurus",
+                                                     kOrganizerAnniversaryFormat, kZaurusAnniversaryFormat),
 };
 inline constexpr const Converter& AnniversaryZaurusToOrganizer = kAnniversaryConverters[0];
 inline constexpr const Converter& AnniversaryOrganizerToZaurus = kAnniversaryConverters[1];

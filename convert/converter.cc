@@ -7,42 +7,6 @@
 #include "convert/io/line_reader.h"
 
 namespace miravel {
-namespace {
-
-// Writes each record as one line of the output format; with no output,
-// the comma count alone tells a sound record.
-class LineWriter {
- public:
-  LineWriter(const Converter& converter, const ConvertOptions& options)
-      : converter_(converter), options_(options) {}
-
-  void Begin(OutputFile* output) {
-    if (output == nullptr) return;
-    for (std::size_t i = 0; i < converter_.output->header_count; ++i) {
-      output->WriteLine(converter_.output->header[i]);
-    }
-    context_.pi3000 = options_.pi3000;
-    if (converter_.takes_run_date) context_.run_date = FromCalendar(options_.run_date());
-  }
-
-  bool Take(const Record& record, OutputFile* output) {
-    if (output == nullptr) return true;
-    std::size_t room = record.line().size() + LineBuilder::kMaxGrowth;
-    LineBuilder out(output->ReserveLine(room), room);
-    converter_.build(record, context_, out);
-    output->CommitLine(out.size());
-    return true;
-  }
-
-  void End(OutputFile*) {}
-
- private:
-  const Converter& converter_;
-  const ConvertOptions& options_;
-  RecordContext context_;
-};
-
-}  // namespace
 
 bool ReadHeaders(LineReader& reader, const Format& format, std::string_view* failed) {
   Line line;
@@ -69,8 +33,7 @@ bool HeaderMatches(std::string_view line, std::string_view header) {
 
 ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile* output,
                       const ConvertOptions& options, std::int64_t& record_count) {
-  LineWriter writer(converter, options);
-  return RunFrame(*converter.input, input, output, options, record_count, writer);
+  return converter.run(converter, input, output, options, record_count);
 }
 
 ConvertResult Convert(const Converter& converter, Env& env, const std::string& input_path,

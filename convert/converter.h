@@ -37,20 +37,42 @@ struct RecordContext {
 using BuildLine = void (*)(const Record& record, const RecordContext& context,
                            LineBuilder& out);
 
-// Made only with both formats and a line builder: a converter without
-// them does not compile.
+struct ConvertOptions;
+
+// Made only with both formats and a line builder (ConverterOf): a
+// converter without them does not compile.
 struct Converter {
+  // The frame that runs it, with its line builder inlined (Framed).
+  using Run = ConvertResult (*)(const Converter& converter, InputFile& input, OutputFile* output,
+                                const ConvertOptions& options, std::int64_t& record_count);
+
   constexpr Converter(const char* converter_name, const Format& from, const Format& to,
-                      BuildLine builder, bool takes_the_run_date = false)
-      : name(converter_name), input(&from), output(&to), build(builder),
+                      BuildLine builder, Run framed, bool takes_the_run_date)
+      : name(converter_name), input(&from), output(&to), build(builder), run(framed),
         takes_run_date(takes_the_run_date) {}
 
   const char* name;
   const Format* input;
   const Format* output;
   BuildLine build;
+  Run run;
   bool takes_run_date;
 };
+
+// A converter's frame, its line builder called directly, where it can be
+// inlined: declared here, defined in framed.h, and made by the source
+// that defines the builder, with `template struct Framed<builder>;`.
+template <BuildLine build>
+struct Framed {
+  static ConvertResult Run(const Converter& converter, InputFile& input, OutputFile* output,
+                           const ConvertOptions& options, std::int64_t& record_count);
+};
+
+template <BuildLine builder>
+constexpr Converter ConverterOf(const char* name, const Format& from, const Format& to,
+                                bool takes_run_date = false) {
+  return Converter(name, from, to, builder, &Framed<builder>::Run, takes_run_date);
+}
 
 // Thrown out of a conversion that an interruption stopped between records.
 struct Interrupted {

@@ -43,11 +43,12 @@ void Explain(const Writer& writer, Problem& problem) {
 // End(output) after the last record taken, or before a malformed one's
 // result when the run stops there. `record_count` is set to 0 once the
 // header has passed and counts every record taken, and with a report
-// every malformed one too.
+// every malformed one too. Flattened, so that the writer's line builder
+// is inlined into the loop over the records.
 template <class Writer>
-ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* output,
-                       const ConvertOptions& options, std::int64_t& record_count,
-                       Writer& writer) {
+[[gnu::flatten]] ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* output,
+                                        const ConvertOptions& options, std::int64_t& record_count,
+                                        Writer& writer) {
   auto finish = [&](ConvertResult result) {
     if (output != nullptr) output->Close();
     input.Close();

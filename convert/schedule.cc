@@ -1,5 +1,6 @@
 #include "convert/schedule.h"
 
+#include "convert/framed.h"
 #include "convert/marks.h"
 
 namespace miravel {
@@ -74,4 +75,9 @@ void OrganizerToZdtran(const Record& r, const RecordContext&, LineBuilder& out) 
 }
 
 }  // namespace schedule_lines
+
+template struct Framed<schedule_lines::ZaurusToOrganizer>;
+template struct Framed<schedule_lines::OrganizerToZaurus>;
+template struct Framed<schedule_lines::ZdtranToOrganizer>;
+template struct Framed<schedule_lines::OrganizerToZdtran>;
 }  // namespace miravel

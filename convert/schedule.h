@@ -15,14 +15,14 @@ void OrganizerToZdtran(const Record& r, const RecordContext& context, LineBuilde
 }  // namespace schedule_lines
 
 inline constexpr Converter kScheduleConverters[] = {
-    {"ScheduleZaurusToOrganizer", kZaurusScheduleFormat, kOrganizerScheduleFormat,
-     schedule_lines::ZaurusToOrganizer},
-    {"ScheduleOrganizerToZaurus", kOrganizerScheduleFormat, kZaurusScheduleFormat,
-     schedule_lines::OrganizerToZaurus},
-    {"ScheduleZdtranToOrganizer", kZdtranScheduleFormat, kOrganizerScheduleFormat,
-     schedule_lines::ZdtranToOrganizer},
-    {"ScheduleOrganizerToZdtran", kOrganizerScheduleFormat, kZdtranScheduleFormat,
-     schedule_lines::OrganizerToZdtran},
+    ConverterOf<schedule_lines::ZaurusToOrganizer>("ScheduleZaurusToOrganizer",
+                                                  kZaurusScheduleFormat, kOrganizerScheduleFormat),
+    ConverterOf<schedule_lines::OrganizerToZaurus>("ScheduleOrganizerToZaurus",
+                                                  kOrganizerScheduleFormat, kZaurusScheduleFormat),
+    ConverterOf<schedule_lines::ZdtranToOrganizer>("ScheduleZdtranToOrganizer",
+                                                  kZdtranScheduleFormat, kOrganizerScheduleFormat),
+    ConverterOf<schedule_lines::OrganizerToZdtran>("ScheduleOrganizerToZdtran",
+                                                  kOrganizerScheduleFormat, kZdtranScheduleFormat),
 };
 inline constexpr const Converter& ScheduleZaurusToOrganizer = kScheduleConverters[0];
 inline constexpr const Converter& ScheduleOrganizerToZaurus = kScheduleConverters[1];

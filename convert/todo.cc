@@ -1,5 +1,6 @@
 #include "convert/todo.h"
 
+#include "convert/framed.h"
 #include "convert/marks.h"
 
 namespace miravel {
@@ -60,4 +61,7 @@ void OrganizerToZaurus(const Record& r, const RecordContext& context,
 }
 
 }  // namespace todo_lines
+
+template struct Framed<todo_lines::ZaurusToOrganizer>;
+template struct Framed<todo_lines::OrganizerToZaurus>;
 }  // namespace miravel

@@ -13,10 +13,10 @@ void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilde
 }  // namespace todo_lines
 
 inline constexpr Converter kToDoConverters[] = {
-    {"ToDoZaurusToOrganizer", kZaurusActionListFormat, kOrganizerToDoFormat,
-     todo_lines::ZaurusToOrganizer},
-    {"ToDoOrganizerToZaurus", kOrganizerToDoFormat, kZaurusActionListFormat,
-     todo_lines::OrganizerToZaurus, true},
+    ConverterOf<todo_lines::ZaurusToOrganizer>("ToDoZaurusToOrganizer",
+                                              kZaurusActionListFormat, kOrganizerToDoFormat),
+    ConverterOf<todo_lines::OrganizerToZaurus>("ToDoOrganizerToZaurus",
+                                              kOrganizerToDoFormat, kZaurusActionListFormat, true),
 };
 inline constexpr const Converter& ToDoZaurusToOrganizer = kToDoConverters[0];
 // Reads the PI-3000 flag and the run date of its options.

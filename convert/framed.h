@@ -1,0 +1,58 @@
+// The frame of a conversion with its line builder called directly, for
+// the sources that define line builders: each makes its converters'
+// frames with `template struct Framed<builder>;`, where the builder can
+// be inlined into the loop over the records.
+#ifndef MIRAVEL_CONVERT_FRAMED_H_
+#define MIRAVEL_CONVERT_FRAMED_H_
+
+#include "convert/converter.h"
+#include "convert/frame.h"
+#include "convert/line_builder.h"
+
+namespace miravel {
+namespace framed_internal {
+
+// Writes each record as one line of the output format; with no output,
+// the comma count alone tells a sound record.
+template <BuildLine build>
+class LineWriter {
+ public:
+  LineWriter(const Converter& converter, const ConvertOptions& options)
+      : converter_(converter), options_(options) {}
+
+  void Begin(OutputFile* output) {
+    if (output == nullptr) return;
+    for (std::size_t i = 0; i < converter_.output->header_count; ++i) {
+      output->WriteLine(converter_.output->header[i]);
+    }
+    context_.pi3000 = options_.pi3000;
+    if (converter_.takes_run_date) context_.run_date = FromCalendar(options_.run_date());
+  }
+  bool Take(const Record& record, OutputFile* output) {
+    if (output == nullptr) return true;
+    std::size_t room = record.line().size() + LineBuilder::kMaxGrowth;
+    LineBuilder out(output->ReserveLine(room), room);
+    build(record, context_, out);
+    output->CommitLine(out.size());
+    return true;
+  }
+  void End(OutputFile*) {}
+
+ private:
+  const Converter& converter_;
+  const ConvertOptions& options_;
+  RecordContext context_;
+};
+
+}  // namespace framed_internal
+
+template <BuildLine build>
+ConvertResult Framed<build>::Run(const Converter& converter, InputFile& input, OutputFile* output,
+                                 const ConvertOptions& options, std::int64_t& record_count) {
+  framed_internal::LineWriter<build> writer(converter, options);
+  return RunFrame(*converter.input, input, output, options, record_count, writer);
+}
+
+}  // namespace miravel
+
+#endif  // MIRAVEL_CONVERT_FRAMED_H_
