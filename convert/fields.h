@@ -79,11 +79,14 @@ inline std::string_view WithoutLineEnd(std::string_view field) {
 // the closing quote of a field inside the line, or the line end of a last
 // field. A field longer than the key by more than that byte, an empty
 // field and a lone line end match nothing; "" matches every key.
-// Byte by byte from the first, as keys mostly differ in their first
-// bytes, and called once for each key of a table on every record.
+// The last byte compared comes first: the keys of one table ("優先順位 1",
+// "優先順位 2"; "Ａ", "Ｂ") mostly differ there, and each key of a table
+// is tried on every record.
 inline bool TrimmedMatch(std::string_view field, std::string_view key) {
   if (field.empty() || field == "\n" || field.size() - 1 > key.size()) return false;
-  for (std::size_t i = 0; i + 1 < field.size(); ++i) {
+  const std::size_t n = field.size() - 1;
+  if (n > 0 && field[n - 1] != key[n - 1]) return false;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
     if (field[i] != key[i]) return false;
   }
   return true;

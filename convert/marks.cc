@@ -20,16 +20,15 @@ struct PriorityRow {
   std::string_view organizer;
 };
 
-// Tried in order.
 constexpr PriorityRow kPriorities[kPriorityRows] = {
     {kUrgent, kPriority1}, {kA, kPriority2}, {kB, kPriority3}, {kC, kNone}};
 
+// The last row whose key matches, else the last row.
 int Row(std::string_view word, std::string_view PriorityRow::*side) {
-  int found = kPriorityRows - 1;
-  for (int row = 0; row < kPriorityRows; ++row) {
-    if (TrimmedMatch(word, kPriorities[row].*side)) found = row;
+  for (int row = kPriorityRows - 1; row >= 0; --row) {
+    if (TrimmedMatch(word, kPriorities[row].*side)) return row;
   }
-  return found;
+  return kPriorityRows - 1;
 }
 
 }  // namespace
