@@ -124,6 +124,8 @@ struct CalendarOptions {
   std::optional<CalendarDate> from = {}, to = {};
 };
 
+// A callback added here is added to EachCallback (ical/calendar_module.h)
+// too, so that what it throws stays on its own side of the calendar module.
 struct ConvertOptions {
   bool pi3000 = false;
   // The local calendar date, asked for only by writers that use it.

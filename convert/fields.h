@@ -49,6 +49,7 @@ class Record {
     line_ = line.text;
     return true;
   }
+
   std::string_view line() const { return line_; }
   // Field n, counted from 1.
   std::string_view field(int n) const {
