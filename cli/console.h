@@ -54,7 +54,8 @@ class ConsoleUi : public RequestUi {
   // `report` are written out before any message.
   ConsoleUi(Console& console, std::string prefix, Result result, ProgressLine* progress = nullptr,
             ReportLines* report = nullptr)
-      : console_(console), prefix_(std::move(prefix)), result_(result), progress_(progress), report_(report) {}
+      : console_(console), prefix_(std::move(prefix)), result_(result), progress_(progress),
+        report_(report) {}
 
   void ShowMessage(const Message& message) override;
   // On standard error, whatever carries the result.

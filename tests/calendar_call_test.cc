@@ -49,8 +49,8 @@ TEST(CalendarCallTest, WhatEitherSideThrowsComesOutAsItself) {
            EXPECT_EQ(error.status().code(), ENOSPC);
          }
        }},
-      {"a run date that cannot be had", true, [](ConvertOptions& o) { o.run_date = []() -> CalendarDate { throw std::bad_alloc(); }; },
-       nullptr,
+      {"a run date that cannot be had", true,
+       [](ConvertOptions& o) { o.run_date = []() -> CalendarDate { throw std::bad_alloc(); }; }, nullptr,
        [](std::exception_ptr e) { EXPECT_THROW(std::rethrow_exception(e), std::bad_alloc); }},
       {"progress that is interrupted", false,
        [](ConvertOptions& o) { o.progress = [](const Progress&) { throw Interrupted{2}; }; }, nullptr,
