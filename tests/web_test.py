@@ -303,6 +303,22 @@ def test_keyboard(page):
     return failures
 
 
+# A page's handling of one worker message ends before the next begins, and
+# a mutation observer runs in between: 中止 is pressed while the run is busy.
+PRESS_CANCEL_AT_FIRST_PERCENT = """
+const done = arguments[arguments.length - 1];
+const cancel = document.getElementById('cancel');
+const seen = new MutationObserver(() => {
+  const value = document.getElementById('progress').value;
+  if (cancel.hidden) { seen.disconnect(); done(false); return; }
+  if (value > 0) { seen.disconnect(); cancel.click(); done(true); }
+});
+seen.observe(document.getElementById('result'), {subtree: true, childList: true, characterData: true,
+                                                 attributes: true});
+if (cancel.hidden) { seen.disconnect(); done(false); }
+"""
+
+
 def test_large_file(page):
     """50 MB: the page answers and shows progress while the worker converts."""
     lines = (EXAMPLES / "zaurus-schedule.csv").read_bytes().splitlines(keepends=True)
@@ -332,9 +348,12 @@ def test_large_file(page):
     if page.result() != ("コンバート結果", f"{count}データが正常に変換されましました"):
         failures.append(f"the large file gives {page.result()}")
     # 中止 stops it half way, and the next request runs as ever.
+    # Pressed as the first percent shows: a poll from here could find the
+    # run already done, the worker being quick.
     page.el("execute").click()
-    page.wait(lambda d: 0 < d.execute_script("return document.getElementById('progress').value"), 30)
-    page.el("cancel").click()
+    pressed = page.d.execute_async_script(PRESS_CANCEL_AT_FIRST_PERCENT)
+    if not pressed:
+        failures.append("the second run ended before a percent showed")
     if page.result() != ("中断", "変換を中断しました。") or page.el("download-row").is_displayed():
         failures.append(f"中止 shows {page.result()}")
     page.pick(EXAMPLES / "zaurus-schedule.csv")
