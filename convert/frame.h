@@ -41,7 +41,9 @@ void Explain(const Writer& writer, Problem& problem) {
 // the header has passed, Take(record, output) for each record with the
 // right comma count (false when the record is malformed all the same), and
 // End(output) after the last record taken, or before a malformed one's
-// result when the run stops there. `record_count` is set to 0 once the
+// result when the run stops there. Where Writer::kSoundByCommas, a record
+// with no output is sound by its comma count alone, and such records are
+// counted without being taken. `record_count` is set to 0 once the
 // header has passed and counts every record taken, and with a report
 // every malformed one too. Flattened, so that the writer's line builder
 // is inlined into the loop over the records.
@@ -67,7 +69,11 @@ template <class Writer>
   std::uint64_t told = 0;  // the bytes read when progress was told last
   Record record;
   Line line;
-  while (reader.Next(&line)) {
+  for (;;) {
+    if constexpr (Writer::kSoundByCommas) {
+      if (output == nullptr) record_count += static_cast<std::int64_t>(reader.PassLinesWithCommas(commas));
+    }
+    if (!reader.Next(&line)) break;
     StopIfInterrupted(options.interruption);
     if (options.progress && input.bytes_read() != told) {
       told = input.bytes_read();

@@ -17,6 +17,8 @@ namespace framed_internal {
 template <BuildLine build>
 class LineWriter {
  public:
+  static constexpr bool kSoundByCommas = true;
+
   LineWriter(const Converter& converter, const ConvertOptions& options)
       : converter_(converter), options_(options) {}
 

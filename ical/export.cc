@@ -24,6 +24,8 @@ icaltimezone* ZoneOf(const CalendarOptions& options) {
 // that a test of the input refuses exactly what an export would.
 class CalendarWriter {
  public:
+  static constexpr bool kSoundByCommas = false;
+
   CalendarWriter(const Format& format, const ConvertOptions& options)
       : format_(format), options_(options), maker_(ZoneOf(options.calendar)) {}
 

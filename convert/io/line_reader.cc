@@ -134,6 +134,56 @@ bool LineReader::NextAfterReading(Line* line) {
   }
 }
 
+// x86-64 processors have counted bits in one instruction since 2008, but
+// the baseline the program is built for has no such instruction.
+#if defined(__x86_64__) && !defined(__POPCNT__)
+[[gnu::target("popcnt")]] std::uint64_t LineReader::PassCountingByInstruction(int commas) {
+  return PassOver(commas);
+}
+
+std::uint64_t LineReader::PassLinesWithCommas(int commas) {
+  static const bool counts = __builtin_cpu_supports("popcnt");
+  return counts ? PassCountingByInstruction(commas) : PassOver(commas);
+}
+#else
+std::uint64_t LineReader::PassLinesWithCommas(int commas) { return PassOver(commas); }
+#endif
+
+inline std::uint64_t LineReader::PassOver(int commas) {
+  char* const base = buffer_.get();
+  const std::size_t end = static_cast<std::size_t>(end_ - base);
+  std::size_t start = static_cast<std::size_t>(begin_ - base);
+  std::uint64_t passed = 0;
+  // Commas of the line from `start` in the chunks before chunk c.
+  int before = 0;
+  for (std::size_t c = start / kChunk; c * kChunk < end; ++c) {
+    const std::size_t first = c * kChunk;
+    const std::uint64_t from = From(start > first ? start - first : 0);
+    // Past the bytes read, a chunk's marks are zero.
+    std::uint64_t lf = marks_[c].lf & from, comma = marks_[c].comma & from;
+    for (; lf != 0; lf &= lf - 1) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(lf));
+      const std::uint64_t below = (std::uint64_t{1} << at) - 1;
+      // The limit is left to Next(), for the CR it may allow.
+      if (before + std::popcount(comma & below) != commas || first + at - start > limits_.max_line) {
+        return Passed(base + start, passed);
+      }
+      ++passed;
+      start = first + at + 1;
+      comma &= ~below;
+      before = 0;
+    }
+    before += std::popcount(comma);
+  }
+  return Passed(base + start, passed);
+}
+
+std::uint64_t LineReader::Passed(char* next, std::uint64_t lines) {
+  begin_ = scanned_ = next;
+  line_number_ += lines;
+  return lines;
+}
+
 std::optional<LineReader::EndMark> LineReader::MarkThatEnded() {
   if (!marked_) return std::nullopt;
   std::uint64_t after = std::exchange(after_mark_, 0);

@@ -64,6 +64,12 @@ class LineReader {
     }
     return NextAfterReading(line);
   }
+  // Passes over the whole lines already read, from the next on, that hold
+  // exactly `commas` commas and are not too long, up to the first that is
+  // another or is not yet whole: how many it passed over, counted as lines
+  // read. A check that needs no fields counts its sound records so, with
+  // no line delivered.
+  std::uint64_t PassLinesWithCommas(int commas);
   // Physical line number of the line Next() returned last, from 1.
   std::uint64_t line_number() const { return line_number_; }
 
@@ -111,6 +117,12 @@ class LineReader {
     Deliver(start, line->too_long ? limits_.max_line : size, line);
     last_ended_ = true;
   }
+  // PassLinesWithCommas(), and the same compiled to count bits by the
+  // processor's instruction.
+  [[gnu::always_inline]] std::uint64_t PassOver(int commas);
+  std::uint64_t PassCountingByInstruction(int commas);
+  // PassLinesWithCommas() having passed over `lines` lines, up to `next`.
+  std::uint64_t Passed(char* next, std::uint64_t lines);
   // Drops the rest of a too-long line; false when the input ends first.
   bool SkipRestOfLine();
   // Reads into the buffer at end_ and marks what came.
