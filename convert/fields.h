@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "convert/io/line_reader.h"
@@ -86,11 +87,8 @@ inline std::string_view WithoutLineEnd(std::string_view field) {
 inline bool TrimmedMatch(std::string_view field, std::string_view key) {
   if (field.empty() || field == "\n" || field.size() - 1 > key.size()) return false;
   const std::size_t n = field.size() - 1;
-  if (n > 0 && field[n - 1] != key[n - 1]) return false;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    if (field[i] != key[i]) return false;
-  }
-  return true;
+  if (n == 0) return true;
+  return field[n - 1] == key[n - 1] && std::memcmp(field.data(), key.data(), n - 1) == 0;
 }
 
 }  // namespace miravel
