@@ -59,10 +59,56 @@ class Record {
   }
 
  private:
+  friend class LineReader;  // splits the records it passes over
+
   std::string_view line_;
   // Where each field ends: at its comma, and the last at the line's end.
   const char* ends_[kMaxFields];
 };
+
+// One walk over the marks of what is read finds both the fields and the
+// line ends: the commas before each LF are the line's field ends.
+template <class Take>
+std::uint64_t LineReader::PassRecords(int commas, Record& record, Take&& take) {
+  char* const base = buffer_.get();
+  const std::size_t end = static_cast<std::size_t>(end_ - base);
+  std::size_t start = static_cast<std::size_t>(begin_ - base);
+  std::uint64_t passed = 0;
+  const char** field_end = record.ends_;
+  const char** const full = record.ends_ + commas;
+  for (std::size_t c = start / kChunk; c * kChunk < end; ++c) {
+    const std::size_t first = c * kChunk;
+    char* const chunk = base + first;
+    const std::uint64_t from = ~std::uint64_t{0} << (start > first ? start - first : 0);
+    // Past the bytes read, a chunk's marks are zero.
+    std::uint64_t lf = marks_[c].lf & from, comma = marks_[c].comma & from;
+    for (; lf != 0; lf &= lf - 1) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(lf));
+      const std::uint64_t below = (std::uint64_t{1} << at) - 1;
+      for (std::uint64_t m = comma & below; m != 0; m &= m - 1) {
+        if (field_end == full) return Passed(base + start, passed);
+        *field_end++ = chunk + std::countr_zero(m);
+      }
+      // The limit is left to Next(), for the CR it may allow.
+      if (field_end != full || first + at - start > limits_.max_line) return Passed(base + start, passed);
+      char* const text = base + start;
+      char* line_end = chunk + at;
+      if (line_end > text && line_end[-1] == '\r') *--line_end = '\n';  // CR LF reads as LF
+      *field_end = line_end + 1;
+      record.line_ = {text, static_cast<std::size_t>(line_end + 1 - text)};
+      field_end = record.ends_;
+      comma &= ~below;
+      start = first + at + 1;
+      ++passed;
+      take(record);
+    }
+    for (; comma != 0; comma &= comma - 1) {
+      if (field_end == full) return Passed(base + start, passed);
+      *field_end++ = chunk + std::countr_zero(comma);
+    }
+  }
+  return Passed(base + start, passed);
+}
 
 // Byte i of a fixed-position field. A byte that the data does not reach, or
 // the line end, is missing and reads as the digit '0', so an output field

@@ -42,8 +42,8 @@ void Explain(const Writer& writer, Problem& problem) {
 // right comma count (false when the record is malformed all the same), and
 // End(output) after the last record taken, or before a malformed one's
 // result when the run stops there. Where Writer::kSoundByCommas, a record
-// with no output is sound by its comma count alone, and such records are
-// counted without being taken. `record_count` is set to 0 once the
+// is sound by its comma count alone: the records of each read are taken as
+// the reader passes over them, and with no output only counted. `record_count` is set to 0 once the
 // header has passed and counts every record taken, and with a report
 // every malformed one too. Flattened, so that the writer's line builder
 // is inlined into the loop over the records.
@@ -69,16 +69,29 @@ template <class Writer>
   std::uint64_t told = 0;  // the bytes read when progress was told last
   Record record;
   Line line;
-  for (;;) {
-    if constexpr (Writer::kSoundByCommas) {
-      if (output == nullptr) record_count += static_cast<std::int64_t>(reader.PassLinesWithCommas(commas));
-    }
-    if (!reader.Next(&line)) break;
+  // An interruption stops the run, and progress is told, before the
+  // records a read brought are taken.
+  auto before_taking = [&] {
     StopIfInterrupted(options.interruption);
     if (options.progress && input.bytes_read() != told) {
       told = input.bytes_read();
       options.progress({record_count, told, input.size()});
     }
+  };
+  for (;;) {
+    if constexpr (Writer::kSoundByCommas) {
+      before_taking();
+      if (output == nullptr) {
+        record_count += static_cast<std::int64_t>(reader.PassLinesWithCommas(commas));
+      } else {
+        reader.PassRecords(commas, record, [&](const Record& r) {
+          writer.Take(r, output);
+          ++record_count;
+        });
+      }
+    }
+    if (!reader.Next(&line)) break;
+    before_taking();
     bool split = !line.too_long && record.Split(line, commas);
     if (split && writer.Take(record, output)) {
       ++record_count;

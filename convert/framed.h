@@ -17,6 +17,7 @@ namespace framed_internal {
 template <BuildLine build>
 class LineWriter {
  public:
+  // Take() never refuses a record.
   static constexpr bool kSoundByCommas = true;
 
   LineWriter(const Converter& converter, const ConvertOptions& options)

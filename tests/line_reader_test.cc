@@ -160,9 +160,17 @@ TEST(SeparatorsTest, RecordsFromMarksAreRecordsFromText) {
   EXPECT_GT(split, 100);
 }
 
-// Lines passed over by their commas are the very lines Next() would have
-// given with that many commas, within the limit, and what comes by Next()
-// comes as ever: across reads, long lines, CR LF and a 0x1A mark.
+// The fields of a record, each a string.
+std::vector<std::string> FieldsOf(const Record& record, int commas) {
+  std::vector<std::string> fields;
+  for (int f = 1; f <= commas + 1; ++f) fields.emplace_back(record.field(f));
+  return fields;
+}
+
+// Lines passed over by their commas, counted or split, are the very lines
+// Next() would have given with that many commas, within the limit, split
+// as Split() splits them; what comes by Next() comes as ever: across
+// reads, long lines, CR LF and a 0x1A mark.
 TEST(LineReaderTest, PassesOverTheLinesWithTheCommasAsked) {
   for (unsigned seed : {3u, 4u, 5u}) {
     std::string bytes = SeparatorSoup(20000, seed);
@@ -174,38 +182,50 @@ TEST(LineReaderTest, PassesOverTheLinesWithTheCommasAsked) {
       bytes.insert(at, "\n" + std::string(size, 'a') + "\r\n");
     }
     for (auto [commas, read_size] : {std::pair<int, std::size_t>{0, 97}, {1, 97}, {2, 97}, {0, 4096}, {1, 4096}}) {
-      SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << commas << " commas, reads of "
-                                        << read_size);
-      testing::TempDir dir;
-      // Each reader its own file: an input is locked while it is read.
-      testing::WriteFile(dir / "a", bytes);
-      testing::WriteFile(dir / "b", bytes);
-      InputFile all_file(DefaultEnv(), dir / "a"), passing_file(DefaultEnv(), dir / "b");
-      LineReader all(all_file, {300, read_size}), passing(passing_file, {300, read_size});
-      Line expected, line;
-      std::uint64_t passed_over = 0;
-      for (;;) {
-        std::uint64_t passed = passing.PassLinesWithCommas(commas);
-        passed_over += passed;
-        for (std::uint64_t i = 0; i < passed; ++i) {
-          ASSERT_TRUE(all.Next(&expected));
-          ASSERT_FALSE(expected.too_long);
-          ASSERT_EQ(expected.CommaCount(), commas) << expected.text;
+      for (bool split : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << commas << " commas, reads of "
+                                          << read_size << (split ? ", split" : ", counted"));
+        testing::TempDir dir;
+        // Each reader its own file: an input is locked while it is read.
+        testing::WriteFile(dir / "a", bytes);
+        testing::WriteFile(dir / "b", bytes);
+        InputFile all_file(DefaultEnv(), dir / "a"), passing_file(DefaultEnv(), dir / "b");
+        LineReader all(all_file, {300, read_size}), passing(passing_file, {300, read_size});
+        Line expected, line;
+        Record record, expected_record;
+        std::vector<std::vector<std::string>> records;
+        std::uint64_t passed_over = 0;
+        for (;;) {
+          records.clear();
+          std::uint64_t passed =
+              split ? passing.PassRecords(commas, record,
+                                          [&](const Record& r) { records.push_back(FieldsOf(r, commas)); })
+                    : passing.PassLinesWithCommas(commas);
+          ASSERT_EQ(records.size(), split ? passed : 0);
+          passed_over += passed;
+          for (std::uint64_t i = 0; i < passed; ++i) {
+            ASSERT_TRUE(all.Next(&expected));
+            ASSERT_FALSE(expected.too_long);
+            ASSERT_TRUE(expected_record.Split(expected.text, commas)) << expected.text;
+            if (split) {
+              ASSERT_EQ(records[i], FieldsOf(expected_record, commas));
+            }
+          }
+          ASSERT_EQ(passing.line_number(), all.line_number());
+          bool more = passing.Next(&line);
+          ASSERT_EQ(more, all.Next(&expected));
+          if (!more) break;
+          ASSERT_EQ(line.text, expected.text);
+          ASSERT_EQ(line.too_long, expected.too_long);
+          ASSERT_EQ(passing.line_number(), all.line_number());
         }
-        ASSERT_EQ(passing.line_number(), all.line_number());
-        bool more = passing.Next(&line);
-        ASSERT_EQ(more, all.Next(&expected));
-        if (!more) break;
-        ASSERT_EQ(line.text, expected.text);
-        ASSERT_EQ(line.too_long, expected.too_long);
-        ASSERT_EQ(passing.line_number(), all.line_number());
-      }
-      EXPECT_GT(passed_over, all.line_number() / 10);
-      auto mark = passing.MarkThatEnded(), expected_mark = all.MarkThatEnded();
-      ASSERT_EQ(mark.has_value(), expected_mark.has_value());
-      if (mark) {
-        EXPECT_EQ(mark->line, expected_mark->line);
-        EXPECT_EQ(mark->bytes_after, expected_mark->bytes_after);
+        EXPECT_GT(passed_over, all.line_number() / 10);
+        auto mark = passing.MarkThatEnded(), expected_mark = all.MarkThatEnded();
+        ASSERT_EQ(mark.has_value(), expected_mark.has_value());
+        if (mark) {
+          EXPECT_EQ(mark->line, expected_mark->line);
+          EXPECT_EQ(mark->bytes_after, expected_mark->bytes_after);
+        }
       }
     }
   }

@@ -20,6 +20,8 @@
 
 namespace miravel {
 
+class Record;
+
 struct Line {
   // The line with its LF, or without one when the input ended first. Valid
   // until the next read.
@@ -70,6 +72,11 @@ class LineReader {
   // read. A check that needs no fields counts its sound records so, with
   // no line delivered.
   std::uint64_t PassLinesWithCommas(int commas);
+  // The same for a conversion: each line passed over is split into
+  // `record` and handed to take(record) first, its line end read as
+  // Next() reads it. Defined with Record (fields.h).
+  template <class Take>
+  std::uint64_t PassRecords(int commas, Record& record, Take&& take);
   // Physical line number of the line Next() returned last, from 1.
   std::uint64_t line_number() const { return line_number_; }
 
