@@ -107,7 +107,7 @@ std::uint64_t LineReader::PassRecords(int commas, Record& record, Take&& take) {
       *field_end++ = chunk + std::countr_zero(comma);
     }
   }
-  return Passed(base + start, passed);
+  return PassedToEnd(base + start, passed);
 }
 
 // Byte i of a fixed-position field. A byte that the data does not reach, or

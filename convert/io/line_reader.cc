@@ -175,12 +175,18 @@ inline std::uint64_t LineReader::PassOver(int commas) {
     }
     before += std::popcount(comma);
   }
-  return Passed(base + start, passed);
+  return PassedToEnd(base + start, passed);
 }
 
 std::uint64_t LineReader::Passed(char* next, std::uint64_t lines) {
   begin_ = scanned_ = next;
   line_number_ += lines;
+  return lines;
+}
+
+std::uint64_t LineReader::PassedToEnd(char* next, std::uint64_t lines) {
+  Passed(next, lines);
+  scanned_ = end_;
   return lines;
 }
 
