@@ -76,10 +76,11 @@ std::uint64_t LineReader::PassRecords(int commas, Record& record, Take&& take) {
   std::uint64_t passed = 0;
   const char** field_end = record.ends_;
   const char** const full = record.ends_ + commas;
-  for (std::size_t c = start / kChunk; c * kChunk < end; ++c) {
+  // The marks from `start` on: of its chunk, those from its byte.
+  std::uint64_t from = ~std::uint64_t{0} << start % kChunk;
+  for (std::size_t c = start / kChunk; c * kChunk < end; ++c, from = ~std::uint64_t{0}) {
     const std::size_t first = c * kChunk;
     char* const chunk = base + first;
-    const std::uint64_t from = ~std::uint64_t{0} << (start > first ? start - first : 0);
     // Past the bytes read, a chunk's marks are zero.
     std::uint64_t lf = marks_[c].lf & from, comma = marks_[c].comma & from;
     for (; lf != 0; lf &= lf - 1) {

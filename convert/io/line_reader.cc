@@ -156,9 +156,10 @@ inline std::uint64_t LineReader::PassOver(int commas) {
   std::uint64_t passed = 0;
   // Commas of the line from `start` in the chunks before chunk c.
   int before = 0;
-  for (std::size_t c = start / kChunk; c * kChunk < end; ++c) {
+  // The marks from `start` on: of its chunk, those from its byte.
+  std::uint64_t from = From(start % kChunk);
+  for (std::size_t c = start / kChunk; c * kChunk < end; ++c, from = ~std::uint64_t{0}) {
     const std::size_t first = c * kChunk;
-    const std::uint64_t from = From(start > first ? start - first : 0);
     // Past the bytes read, a chunk's marks are zero.
     std::uint64_t lf = marks_[c].lf & from, comma = marks_[c].comma & from;
     for (; lf != 0; lf &= lf - 1) {
