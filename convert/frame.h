@@ -43,10 +43,10 @@ void Explain(const Writer& writer, Problem& problem) {
 // End(output) after the last record taken, or before a malformed one's
 // result when the run stops there. Where Writer::kSoundByCommas, a record
 // is sound by its comma count alone: the records of each read are taken as
-// the reader passes over them, and with no output only counted. `record_count` is set to 0 once the
-// header has passed and counts every record taken, and with a report
-// every malformed one too. Flattened, so that the writer's line builder
-// is inlined into the loop over the records.
+// the reader passes over them, and with no output only counted.
+// `record_count` is set to 0 once the header has passed and counts every
+// record taken, and with a report every malformed one too. Flattened, so
+// that the writer's line builder is inlined into the loop over the records.
 template <class Writer>
 [[gnu::flatten]] ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* output,
                                         const ConvertOptions& options, std::int64_t& record_count,
