@@ -14,19 +14,12 @@ constexpr std::size_t kDayByte = 10;
 
 }  // namespace
 
-// Organizer 97 keeps an anniversary in the year 1900.
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
   using namespace zaurus_anniversary;
-  std::string_view line = r.line();
-  Stamp date{{'1', '9', '0', '0'},
-             {ByteAt(line, kMonthByte), ByteAt(line, kMonthByte + 1)},
-             {ByteAt(line, kDayByte), ByteAt(line, kDayByte + 1)},
-             {'0', '0'},
-             {'0', '0'},
-             {'0', '0'}};
+  LineHead<kDayByte + 2> head(r.line());
   // Only an upper-case Y is a secret anniversary.
   out.Append(ZaurusAnniversarySecret(r) ? "1,\"\"," : "0,\"\",");
-  AppendOrganizerStamp(out, PartsOf(date));
+  AppendOrganizerStamp(out, In1900(head.b + kMonthByte, head.b + kDayByte));
   out.Append(',');
   out.Append(WithoutLineEnd(r.field(kText)));
   out.Append(",\"\",\"\",1,");

@@ -63,7 +63,9 @@ class Record {
 
   std::string_view line_;
   // Where each field ends: at its comma, and the last at the line's end.
-  const char* ends_[kMaxFields];
+  // A pass over a chunk's marks may store all its commas before it looks
+  // at their count: room for one chunk's more.
+  const char* ends_[kMaxFields + kChunk];
 };
 
 // One walk over the marks of what is read finds both the fields and the
@@ -83,13 +85,13 @@ std::uint64_t LineReader::PassRecords(int commas, Record& record, Take&& take) {
     char* const chunk = base + first;
     // Past the bytes read, a chunk's marks are zero.
     std::uint64_t lf = marks_[c].lf & from, comma = marks_[c].comma & from;
+    // A line with more commas than asked is left to Next(); counted once a
+    // chunk, as a chunk adds no more commas than there is room for.
+    if (field_end > full) return Passed(base + start, passed);
     for (; lf != 0; lf &= lf - 1) {
       const auto at = static_cast<std::size_t>(std::countr_zero(lf));
       const std::uint64_t below = (std::uint64_t{1} << at) - 1;
-      for (std::uint64_t m = comma & below; m != 0; m &= m - 1) {
-        if (field_end == full) return Passed(base + start, passed);
-        *field_end++ = chunk + std::countr_zero(m);
-      }
+      for (std::uint64_t m = comma & below; m != 0; m &= m - 1) *field_end++ = chunk + std::countr_zero(m);
       // The limit is left to Next(), for the CR it may allow.
       if (field_end != full || first + at - start > limits_.max_line) return Passed(base + start, passed);
       char* const text = base + start;
@@ -103,10 +105,7 @@ std::uint64_t LineReader::PassRecords(int commas, Record& record, Take&& take) {
       ++passed;
       take(record);
     }
-    for (; comma != 0; comma &= comma - 1) {
-      if (field_end == full) return Passed(base + start, passed);
-      *field_end++ = chunk + std::countr_zero(comma);
-    }
+    for (; comma != 0; comma &= comma - 1) *field_end++ = chunk + std::countr_zero(comma);
   }
   return PassedToEnd(base + start, passed);
 }
@@ -124,6 +123,27 @@ inline std::string_view WithoutLineEnd(std::string_view field) {
   return field;
 }
 
+// Whether n bytes at a and at b are the same. Keys are a few bytes to a
+// dozen: compared in two loads of the widest size that fits, which
+// overlap, rather than by a call.
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+  auto same = [&](auto word) {
+    decltype(word) a0, b0, a1, b1;
+    std::memcpy(&a0, a, sizeof word);
+    std::memcpy(&b0, b, sizeof word);
+    std::memcpy(&a1, a + n - sizeof word, sizeof word);
+    std::memcpy(&b1, b + n - sizeof word, sizeof word);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  };
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) return same(std::uint64_t{});
+  if (n >= 4) return same(std::uint32_t{});
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Matches a field against a quoted key by all but the field's last byte:
 // the closing quote of a field inside the line, or the line end of a last
 // field. A field longer than the key by more than that byte, an empty
@@ -135,7 +155,7 @@ inline bool TrimmedMatch(std::string_view field, std::string_view key) {
   if (field.empty() || field == "\n" || field.size() - 1 > key.size()) return false;
   const std::size_t n = field.size() - 1;
   if (n == 0) return true;
-  return field[n - 1] == key[n - 1] && std::memcmp(field.data(), key.data(), n - 1) == 0;
+  return field[n - 1] == key[n - 1] && SameBytes(field.data(), key.data(), n - 1);
 }
 
 }  // namespace miravel

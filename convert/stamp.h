@@ -57,12 +57,19 @@ struct StampParts {
   const char* hour;
   const char* minute;
   const char* second;
+  // Whether the year's last two digits, the month and the day lie as one
+  // group "YY?MM?DD" from `year`, and the hour, minute and second as
+  // "hh?mm?ss" from `hour`: a writer of such groups then moves each group
+  // as one word and writes its separators anew.
+  bool date_group = false;
+  bool time_group = false;
 };
 
 // The century of a two-digit year: "19" for 69 to 99, otherwise "20".
 inline const char* Century(char y0, char y1) {
-  bool digits = y0 >= '0' && y0 <= '9' && y1 >= '0' && y1 <= '9';
-  return digits && (y0 - '0') * 10 + (y1 - '0') >= 69 ? "19" : "20";
+  // Unsigned, a byte below '0' is no digit either.
+  const unsigned tens = static_cast<unsigned char>(y0) - '0', ones = static_cast<unsigned char>(y1) - '0';
+  return ones < 10 && (tens - 7 < 3 || (tens == 6 && ones == 9)) ? "19" : "20";
 }
 
 // A stamp at fixed places of one field: the field as written, every digit
@@ -71,6 +78,11 @@ inline const char* Century(char y0, char y1) {
 struct StampLayout {
   std::string_view pattern;
   int year, month, day, hour, minute, second;
+
+  // Whether the parts of the date, and of the time, lie as groups of
+  // StampParts (each part 3 bytes after the one before).
+  constexpr bool date_grouped() const { return month == year + 5 && day == month + 3; }
+  constexpr bool time_grouped() const { return second >= 0 && minute == hour + 3 && second == minute + 3; }
 
   // The bytes a reader looks at: up to the end of the last part.
   constexpr std::size_t read_size() const {
@@ -87,6 +99,9 @@ inline constexpr StampLayout kZdtranTime{"\"000000000000  \"", 1, 5, 7, 9, 11, -
 // The fixed places a reader takes from a field, kept while its parts are
 // written. A Zaurus date (YY/MM/DD) or time (HH:MM:SS): eight bytes.
 using ZaurusField = stamp_internal::Fixed<8>;
+// The first N bytes of a line, read the same way.
+template <std::size_t N>
+using LineHead = stamp_internal::Fixed<N>;
 template <const StampLayout& L>
 using LayoutField = stamp_internal::Fixed<L.read_size()>;
 using OrganizerField = LayoutField<kOrganizerStamp>;
@@ -96,7 +111,14 @@ using ZdtranField = LayoutField<kZdtranTime>;
 // follows from the two-digit year alone.
 inline StampParts ZaurusDateParts(const ZaurusField& d) {
   using stamp_internal::kZeros;
-  return {Century(d.b[0], d.b[1]), d.b, d.b + 3, d.b + 6, kZeros, kZeros, kZeros};
+  return {Century(d.b[0], d.b[1]), d.b, d.b + 3, d.b + 6, kZeros, kZeros, kZeros, true, false};
+}
+
+// A month and day at 00:00:00 of 1900, the year Organizer 97 keeps its
+// anniversaries in.
+inline StampParts In1900(const char* month, const char* day) {
+  using stamp_internal::kZeros;
+  return {"19", "00", month, day, kZeros, kZeros, kZeros};
 }
 
 // `day` at a Zaurus time.
@@ -104,6 +126,7 @@ inline StampParts AtZaurusTime(StampParts day, const ZaurusField& t) {
   day.hour = t.b;
   day.minute = t.b + 3;
   day.second = t.b + 6;
+  day.time_group = true;
   return day;
 }
 
@@ -111,7 +134,8 @@ template <const StampLayout& L>
 inline StampParts LayoutParts(const LayoutField<L>& f) {
   return {f.b + L.year,   f.b + L.year + 2, f.b + L.month, f.b + L.day,
           f.b + L.hour,   f.b + L.minute,
-          L.second >= 0 ? f.b + L.second : stamp_internal::kZeros};
+          L.second >= 0 ? f.b + L.second : stamp_internal::kZeros,
+          L.date_grouped(), L.time_grouped()};
 }
 inline StampParts OrganizerParts(const OrganizerField& f) { return LayoutParts<kOrganizerStamp>(f); }
 // ZDTRAN carries no seconds: they read as 00.
@@ -148,17 +172,37 @@ inline Stamp FromCalendar(CalendarDate date) { return StampAt(date, 0, 0, 0); }
 
 // The writers.
 
+namespace stamp_internal {
+
+// Three two-digit parts grouped "AA?BB?CC", moved as one word with their
+// separators written anew.
+inline void CopyGroup(char* to, const char* group, char separator) {
+  std::memcpy(to, group, 8);
+  to[2] = separator;
+  to[5] = separator;
+}
+
+}  // namespace stamp_internal
+
 template <const StampLayout& L>
 inline void AppendStamp(LineBuilder& out, const StampParts& s) {
   char* p = out.Extend(L.pattern.size());
   std::memcpy(p, L.pattern.data(), L.pattern.size());
   std::memcpy(p + L.year, s.century, 2);
-  std::memcpy(p + L.year + 2, s.year, 2);
-  std::memcpy(p + L.month, s.month, 2);
-  std::memcpy(p + L.day, s.day, 2);
-  std::memcpy(p + L.hour, s.hour, 2);
-  std::memcpy(p + L.minute, s.minute, 2);
-  if constexpr (L.second >= 0) std::memcpy(p + L.second, s.second, 2);
+  if (L.date_grouped() && s.date_group) {
+    stamp_internal::CopyGroup(p + L.year + 2, s.year, L.pattern[L.month - 1]);
+  } else {
+    std::memcpy(p + L.year + 2, s.year, 2);
+    std::memcpy(p + L.month, s.month, 2);
+    std::memcpy(p + L.day, s.day, 2);
+  }
+  if (L.time_grouped() && s.time_group) {
+    stamp_internal::CopyGroup(p + L.hour, s.hour, L.pattern[L.minute - 1]);
+  } else {
+    std::memcpy(p + L.hour, s.hour, 2);
+    std::memcpy(p + L.minute, s.minute, 2);
+    if constexpr (L.second >= 0) std::memcpy(p + L.second, s.second, 2);
+  }
 }
 
 inline void AppendOrganizerStamp(LineBuilder& out, const StampParts& s) {
@@ -173,8 +217,9 @@ namespace stamp_internal {
 
 // Three two-digit groups with a separator between them.
 inline void AppendGroups(LineBuilder& out, const char* a, const char* b, const char* c,
-                         char separator) {
+                         char separator, bool grouped) {
   char* p = out.Extend(8);
+  if (grouped) return CopyGroup(p, a, separator);
   std::memcpy(p, a, 2);
   p[2] = separator;
   std::memcpy(p + 3, b, 2);
@@ -186,12 +231,12 @@ inline void AppendGroups(LineBuilder& out, const char* a, const char* b, const c
 
 // YY/MM/DD.
 inline void AppendZaurusDate(LineBuilder& out, const StampParts& s) {
-  stamp_internal::AppendGroups(out, s.year, s.month, s.day, '/');
+  stamp_internal::AppendGroups(out, s.year, s.month, s.day, '/', s.date_group);
 }
 
 // HH:MM:SS.
 inline void AppendZaurusTime(LineBuilder& out, const StampParts& s) {
-  stamp_internal::AppendGroups(out, s.hour, s.minute, s.second, ':');
+  stamp_internal::AppendGroups(out, s.hour, s.minute, s.second, ':', s.time_group);
 }
 
 }  // namespace miravel
