@@ -181,6 +181,8 @@ TEST(LineReaderTest, PassesOverTheLinesWithTheCommasAsked) {
     for (auto [at, size] : {std::pair{5000, 1000}, {7000, 301}, {9000, 300}}) {
       bytes.insert(at, "\n" + std::string(size, 'a') + "\r\n");
     }
+    // A line of nothing but commas, chunk after chunk of them.
+    bytes.insert(11000, "\n" + std::string(250, ',') + "\n");
     for (auto [commas, read_size] : {std::pair<int, std::size_t>{0, 97}, {1, 97}, {2, 97}, {0, 4096}, {1, 4096}}) {
       for (bool split : {false, true}) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << commas << " commas, reads of "
