@@ -5,6 +5,8 @@
 #ifndef MIRAVEL_CONVERT_FRAMED_H_
 #define MIRAVEL_CONVERT_FRAMED_H_
 
+#include <algorithm>
+
 #include "convert/converter.h"
 #include "convert/frame.h"
 #include "convert/line_builder.h"
@@ -33,8 +35,9 @@ class LineWriter {
   }
   bool Take(const Record& record, OutputFile* output) {
     if (output == nullptr) return true;
-    std::size_t room = record.line().size() + LineBuilder::kMaxGrowth;
-    LineBuilder out(output->ReserveLine(room), room);
+    std::size_t room = std::min(record.line().size() + LineBuilder::kMaxGrowth, kWholeLine);
+    spill_.output = output;
+    LineBuilder out(output->ReserveLine(room), room, &spill_);
     build(record, context_, out);
     output->CommitLine(out.size());
     return true;
@@ -42,6 +45,21 @@ class LineWriter {
   void End(OutputFile*) {}
 
  private:
+  // A line of up to this many bytes is built whole; the long fields of a
+  // longer one go on to the output as they come, so that no line is held
+  // whole however long.
+  static constexpr std::size_t kWholeLine = 16 * 1024;
+
+  struct OutputSpill final : LineSpill {
+    OutputFile* output = nullptr;
+    char* Spill(std::size_t built, const char* bytes, std::size_t n, std::size_t room) override {
+      output->KeepBuilt(built);
+      output->Write({bytes, n});
+      return output->ReserveLine(room);
+    }
+  };
+
+  OutputSpill spill_;
   const Converter& converter_;
   const ConvertOptions& options_;
   RecordContext context_;

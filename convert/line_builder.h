@@ -1,6 +1,8 @@
-// The output line of one record, built whole in place in the output's
-// buffer and then written with one commit. The frame reserves room for the
-// longest line a record can give, so appending needs no checks.
+// The output line of one record, built in place in the output's buffer
+// and then written with one commit. The frame reserves room for the
+// longest line a record can give, so appending a few bytes needs no
+// checks; a record too long for that gets less room and a spill, and a
+// long run of bytes that finds no room goes on through it.
 #ifndef MIRAVEL_CONVERT_LINE_BUILDER_H_
 #define MIRAVEL_CONVERT_LINE_BUILDER_H_
 
@@ -12,12 +14,26 @@
 
 namespace miravel {
 
+// Where a line too long for its room goes on: the `built` bytes so far
+// and then `n` bytes are written out, and the line goes on being built at
+// the place returned, with `room` bytes of room again.
+class LineSpill {
+ public:
+  virtual char* Spill(std::size_t built, const char* bytes, std::size_t n, std::size_t room) = 0;
+
+ protected:
+  ~LineSpill() = default;
+};
+
 class LineBuilder {
  public:
   // No output line is longer than its record by more than this.
   static constexpr std::size_t kMaxGrowth = 256;
+  // Appends of up to this many bytes are never checked.
+  static constexpr std::size_t kShort = 32;
 
-  LineBuilder(char* begin, std::size_t room) : begin_(begin), end_(begin), limit_(begin + room) {}
+  LineBuilder(char* begin, std::size_t room, LineSpill* spill = nullptr)
+      : begin_(begin), end_(begin), limit_(begin + room), room_(room), spill_(spill) {}
 
   void Append(std::string_view s) { Append(s.data(), s.size()); }
   void Append(char c) {
@@ -25,8 +41,9 @@ class LineBuilder {
     *end_++ = c;
   }
   void Append(const char* bytes, std::size_t n) {
+    if (n > kShort) return AppendLong(bytes, n);
     assert(static_cast<std::size_t>(limit_ - end_) >= n);
-    Copy(end_, bytes, n);
+    CopyShort(end_, bytes, n);
     end_ += n;
   }
   // Room for n bytes more, to be written in place.
@@ -36,12 +53,24 @@ class LineBuilder {
     end_ += n;
     return p;
   }
+  // The bytes built since the start, or since the last spill.
   std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
 
  private:
+  void AppendLong(const char* bytes, std::size_t n) {
+    if (spill_ != nullptr && n > static_cast<std::size_t>(limit_ - end_)) [[unlikely]] {
+      begin_ = end_ = spill_->Spill(size(), bytes, n, room_);
+      limit_ = begin_ + room_;
+      return;
+    }
+    assert(static_cast<std::size_t>(limit_ - end_) >= n);
+    std::memcpy(end_, bytes, n);
+    end_ += n;
+  }
+
   // A field is a few bytes to a few dozen: copied in two moves that
   // overlap, of the widest size that fits, rather than by a call.
-  static void Copy(char* to, const char* from, std::size_t n) {
+  static void CopyShort(char* to, const char* from, std::size_t n) {
     auto two = [&](auto word) {
       std::memcpy(&word, from, sizeof word);
       decltype(word) last;
@@ -52,9 +81,7 @@ class LineBuilder {
     struct Bytes16 {
       char b[16];
     };
-    if (n > 32) {
-      std::memcpy(to, from, n);
-    } else if (n >= 16) {
+    if (n >= 16) {
       two(Bytes16{});
     } else if (n >= 8) {
       two(std::uint64_t{});
@@ -67,7 +94,9 @@ class LineBuilder {
 
   char* begin_;
   char* end_;
-  [[maybe_unused]] char* limit_;  // checked in debug builds
+  char* limit_;
+  std::size_t room_;
+  LineSpill* spill_;
 };
 
 }  // namespace miravel

@@ -4,7 +4,9 @@
 
 #include "convert/io/file.h"
 #include "convert/io/line_reader.h"
+#include "convert/anniversary.h"
 #include "convert/schedule.h"
+#include "convert/todo.h"
 #include "tests/test_util.h"
 
 namespace miravel {
@@ -90,6 +92,40 @@ TEST(ConvertTest, LongRecordsConvertWholeUpToTheLimit) {
   testing::Run run = RunConverter(ScheduleZaurusToOrganizer, in + CrLf({kRecord, huge, kRecord}));
   EXPECT_EQ(run.result, -2);
   EXPECT_EQ(run.records, 1);
+}
+
+// A text longer than a line is built whole in, past the output's buffer
+// and several times over, goes on to the output in place, as a short one
+// would.
+TEST(ConvertTest, LongTextsComeOutWhereShortOnesDo) {
+  const struct {
+    const Converter& converter;
+    const char* record;  // the text is @@
+  } cases[] = {
+      {ScheduleZaurusToOrganizer, R"(" "," ","@@",97/03/15,10:00:00,11:30:00,"0")"},
+      {ScheduleOrganizerToZaurus,
+       R"(0,"","1997-05-10 09:00:00.000000000","1997-05-10 12:00:00.000000000","@@","","",0)"},
+      {ScheduleZdtranToOrganizer, R"("D"," ","199706011000  ","199706011130  ",," ","@@")"},
+      {ScheduleOrganizerToZdtran,
+       R"(0,"","1997-05-10 09:00:00.000000000","1997-05-10 12:00:00.000000000","@@","","",0)"},
+      {AnniversaryZaurusToOrganizer, R"(" ",04/05/03,"@@")"},
+      {AnniversaryOrganizerToZaurus, R"(0,"","1900-11-03 00:00:00.000000000","@@","","",1,)"},
+      {ToDoZaurusToOrganizer, R"(" ","Y","Ａ","@@",97/03/20,97/03/25,97/03/14)"},
+      {ToDoOrganizerToZaurus,
+       R"(0,"","1997-04-01 00:00:00.000000000","1997-04-10 00:00:00.000000000","@@","","","優先順位 2","0002-02-02 02:02:02.000000000",)"},
+  };
+  const ConvertOptions options{false, [] { return CalendarDate{1997, 3, 9}; }};
+  for (const auto& c : cases) {
+    const std::string record = c.record, short_output = testing::ConvertRecord(c.converter, record, options);
+    ASSERT_NE(short_output.find("@@"), std::string::npos) << c.converter.name;
+    for (std::size_t size : {16u * 1024 - 300, 20000u, 70000u, 300000u}) {
+      std::string text(size, 'x'), input = record, expected = short_output;
+      text[size / 2] = 'y';
+      input.replace(input.find("@@"), 2, text);
+      expected.replace(expected.find("@@"), 2, text);
+      EXPECT_EQ(testing::ConvertRecord(c.converter, input, options), expected) << c.converter.name << " " << size;
+    }
+  }
 }
 
 // An existing output is cut only once there is something to write in its

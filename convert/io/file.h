@@ -111,6 +111,9 @@ class OutputFile {
     if (n + 2 > capacity_ - used_) MakeRoom(n + 2);
     return buffer_ + used_;
   }
+  // Keeps the n bytes built at ReserveLine's pointer as written, the line
+  // going on after them.
+  void KeepBuilt(std::size_t n) { used_ += n; }
   // Writes the n bytes built at ReserveLine's pointer as one line.
   void CommitLine(std::size_t n) {
     char* p = buffer_ + used_ + n;
