@@ -5,8 +5,6 @@
 #ifndef MIRAVEL_CONVERT_FRAMED_H_
 #define MIRAVEL_CONVERT_FRAMED_H_
 
-#include <algorithm>
-
 #include "convert/converter.h"
 #include "convert/frame.h"
 #include "convert/line_builder.h"
@@ -30,14 +28,14 @@ class LineWriter {
     for (std::size_t i = 0; i < converter_.output->header_count; ++i) {
       output->WriteLine(converter_.output->header[i]);
     }
+    spill_.output = output;
     context_.pi3000 = options_.pi3000;
     if (converter_.takes_run_date) context_.run_date = FromCalendar(options_.run_date());
   }
   bool Take(const Record& record, OutputFile* output) {
     if (output == nullptr) return true;
-    std::size_t room = std::min(record.line().size() + LineBuilder::kMaxGrowth, kWholeLine);
-    spill_.output = output;
-    LineBuilder out(output->ReserveLine(room), room, &spill_);
+    const OutputFile::LineRoom room = output->ReserveLine(record.line().size() + LineBuilder::kMaxGrowth);
+    LineBuilder out(room.begin, static_cast<std::size_t>(room.limit - room.begin), &spill_);
     build(record, context_, out);
     output->CommitLine(out.size());
     return true;
@@ -45,24 +43,25 @@ class LineWriter {
   void End(OutputFile*) {}
 
  private:
-  // A line of up to this many bytes is built whole; the long fields of a
-  // longer one go on to the output as they come, so that no line is held
-  // whole however long.
+  // A line is built whole in the output's buffer as far as it holds it;
+  // past that, long fields go on to the output as they come, with room for
+  // this much after each, so that no line is held whole however long.
   static constexpr std::size_t kWholeLine = 16 * 1024;
 
   struct OutputSpill final : LineSpill {
     OutputFile* output = nullptr;
-    char* Spill(std::size_t built, const char* bytes, std::size_t n, std::size_t room) override {
+    Room Spill(std::size_t built, const char* bytes, std::size_t n) override {
       output->KeepBuilt(built);
       output->Write({bytes, n});
-      return output->ReserveLine(room);
+      const OutputFile::LineRoom room = output->ReserveLine(kWholeLine);
+      return {room.begin, room.limit};
     }
   };
 
-  OutputSpill spill_;
   const Converter& converter_;
   const ConvertOptions& options_;
   RecordContext context_;
+  OutputSpill spill_;
 };
 
 }  // namespace framed_internal

@@ -15,11 +15,15 @@
 namespace miravel {
 
 // Where a line too long for its room goes on: the `built` bytes so far
-// and then `n` bytes are written out, and the line goes on being built at
-// the place returned, with `room` bytes of room again.
+// and then `n` bytes are written out, and the line goes on being built in
+// the room returned.
 class LineSpill {
  public:
-  virtual char* Spill(std::size_t built, const char* bytes, std::size_t n, std::size_t room) = 0;
+  struct Room {
+    char* begin;
+    char* limit;
+  };
+  virtual Room Spill(std::size_t built, const char* bytes, std::size_t n) = 0;
 
  protected:
   ~LineSpill() = default;
@@ -33,7 +37,7 @@ class LineBuilder {
   static constexpr std::size_t kShort = 32;
 
   LineBuilder(char* begin, std::size_t room, LineSpill* spill = nullptr)
-      : begin_(begin), end_(begin), limit_(begin + room), room_(room), spill_(spill) {}
+      : begin_(begin), end_(begin), limit_(begin + room), spill_(spill) {}
 
   void Append(std::string_view s) { Append(s.data(), s.size()); }
   void Append(char c) {
@@ -59,8 +63,9 @@ class LineBuilder {
  private:
   void AppendLong(const char* bytes, std::size_t n) {
     if (spill_ != nullptr && n > static_cast<std::size_t>(limit_ - end_)) [[unlikely]] {
-      begin_ = end_ = spill_->Spill(size(), bytes, n, room_);
-      limit_ = begin_ + room_;
+      const LineSpill::Room room = spill_->Spill(size(), bytes, n);
+      begin_ = end_ = room.begin;
+      limit_ = room.limit;
       return;
     }
     assert(static_cast<std::size_t>(limit_ - end_) >= n);
@@ -95,7 +100,6 @@ class LineBuilder {
   char* begin_;
   char* end_;
   char* limit_;
-  std::size_t room_;
   LineSpill* spill_;
 };
 

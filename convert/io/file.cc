@@ -1,5 +1,6 @@
 #include "convert/io/file.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace miravel {
@@ -79,13 +80,9 @@ void OutputFile::WriteSlow(std::string_view bytes) {
   }
 }
 
-void OutputFile::MakeRoom(std::size_t n) {
+OutputFile::LineRoom OutputFile::MakeRoom(std::size_t n) {
   Flush();
-  if (n > capacity_) {
-    bytes_.reset(new char[n]);
-    buffer_ = bytes_.get();
-    capacity_ = n;
-  }
+  return {buffer_, buffer_ + std::min(n, capacity_ - 2)};
 }
 
 void OutputFile::Flush() {

@@ -105,11 +105,17 @@ class OutputFile {
       WriteLineSlow(text);
     }
   }
-  // Room for a line of up to n bytes in the buffer, to be built in place
-  // and then written with CommitLine.
-  char* ReserveLine(std::size_t n) {
-    if (n + 2 > capacity_ - used_) MakeRoom(n + 2);
-    return buffer_ + used_;
+  // Room in the buffer for a line of up to n bytes, to be built in place
+  // and then written with CommitLine; for a longer one, what the buffer
+  // holds.
+  struct LineRoom {
+    char* begin;
+    char* limit;
+  };
+  LineRoom ReserveLine(std::size_t n) {
+    if (n + 2 > capacity_ - used_) return MakeRoom(n);
+    char* begin = buffer_ + used_;
+    return {begin, begin + n};
   }
   // Keeps the n bytes built at ReserveLine's pointer as written, the line
   // going on after them.
@@ -144,7 +150,7 @@ class OutputFile {
   void WriteSlow(std::string_view bytes);
   // Writes what is buffered, and grows the buffer when n bytes would not
   // fit even in an empty one.
-  void MakeRoom(std::size_t n);
+  LineRoom MakeRoom(std::size_t n);
   // Writes what is buffered.
   void Flush();
   void WriteAll(const char* data, std::size_t n);
