@@ -73,41 +73,44 @@ class Record {
 template <class Take>
 std::uint64_t LineReader::PassRecords(int commas, Record& record, Take&& take) {
   char* const base = buffer_.get();
-  const std::size_t end = static_cast<std::size_t>(end_ - base);
-  std::size_t start = static_cast<std::size_t>(begin_ - base);
+  const char* const end = end_;
+  const std::size_t max_line = limits_.max_line;
+  char* text = begin_;  // where the next line starts
   std::uint64_t passed = 0;
   const char** field_end = record.ends_;
   const char** const full = record.ends_ + commas;
-  // The marks from `start` on: of its chunk, those from its byte.
-  std::uint64_t from = ~std::uint64_t{0} << start % kChunk;
-  for (std::size_t c = start / kChunk; c * kChunk < end; ++c, from = ~std::uint64_t{0}) {
-    const std::size_t first = c * kChunk;
-    char* const chunk = base + first;
+  // Pointers rather than places, and the marks from the line's start on:
+  // of its chunk, those from its byte.
+  const std::size_t first_chunk = static_cast<std::size_t>(text - base) / kChunk;
+  char* chunk = base + first_chunk * kChunk;
+  const ChunkMarks* marks = marks_.get() + first_chunk;
+  std::uint64_t from = ~std::uint64_t{0} << (text - chunk);
+  for (; chunk < end; chunk += kChunk, ++marks, from = ~std::uint64_t{0}) {
     // Past the bytes read, a chunk's marks are zero.
-    std::uint64_t lf = marks_[c].lf & from, comma = marks_[c].comma & from;
+    std::uint64_t lf = marks->lf & from, comma = marks->comma & from;
     // A line with more commas than asked is left to Next(); counted once a
     // chunk, as a chunk adds no more commas than there is room for.
-    if (field_end > full) return Passed(base + start, passed);
+    if (field_end > full) return Passed(text, passed);
     for (; lf != 0; lf &= lf - 1) {
       const auto at = static_cast<std::size_t>(std::countr_zero(lf));
       const std::uint64_t below = (std::uint64_t{1} << at) - 1;
       for (std::uint64_t m = comma & below; m != 0; m &= m - 1) *field_end++ = chunk + std::countr_zero(m);
-      // The limit is left to Next(), for the CR it may allow.
-      if (field_end != full || first + at - start > limits_.max_line) return Passed(base + start, passed);
-      char* const text = base + start;
       char* line_end = chunk + at;
+      // The limit is left to Next(), for the CR it may allow.
+      if (field_end != full || static_cast<std::size_t>(line_end - text) > max_line) return Passed(text, passed);
+      char* const next = line_end + 1;
       if (line_end > text && line_end[-1] == '\r') *--line_end = '\n';  // CR LF reads as LF
       *field_end = line_end + 1;
       record.line_ = {text, static_cast<std::size_t>(line_end + 1 - text)};
       field_end = record.ends_;
       comma &= ~below;
-      start = first + at + 1;
+      text = next;
       ++passed;
       take(record);
     }
     for (; comma != 0; comma &= comma - 1) *field_end++ = chunk + std::countr_zero(comma);
   }
-  return PassedToEnd(base + start, passed);
+  return PassedToEnd(text, passed);
 }
 
 // Byte i of a fixed-position field. A byte that the data does not reach, or
