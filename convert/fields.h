@@ -147,6 +147,16 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
+// A field that matches no key.
+inline bool MatchesNoKey(std::string_view field) { return field.empty() || field == "\n"; }
+// TrimmedMatch of a field that MatchesNoKey does not rule out, as the
+// `trimmed` bytes at `field` before its last one: so a table tells what
+// matches nothing once and tries only its keys.
+inline bool BeginsKey(const char* field, std::size_t trimmed, std::string_view key) {
+  if (trimmed > key.size()) return false;
+  return trimmed == 0 || (field[trimmed - 1] == key[trimmed - 1] && SameBytes(field, key.data(), trimmed - 1));
+}
+
 // Matches a field against a quoted key by all but the field's last byte:
 // the closing quote of a field inside the line, or the line end of a last
 // field. A field longer than the key by more than that byte, an empty
@@ -155,10 +165,7 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
 // "優先順位 2"; "Ａ", "Ｂ") mostly differ there, and each key of a table
 // is tried on every record.
 inline bool TrimmedMatch(std::string_view field, std::string_view key) {
-  if (field.empty() || field == "\n" || field.size() - 1 > key.size()) return false;
-  const std::size_t n = field.size() - 1;
-  if (n == 0) return true;
-  return field[n - 1] == key[n - 1] && SameBytes(field.data(), key.data(), n - 1);
+  return !MatchesNoKey(field) && BeginsKey(field.data(), field.size() - 1, key);
 }
 
 }  // namespace miravel

@@ -50,8 +50,9 @@ inline constexpr PriorityRow kPriorities[] = {
 template <std::string_view PriorityRow::*side>
 int Row(std::string_view word) {
   constexpr int last = static_cast<int>(std::size(kPriorities)) - 1;
+  if (MatchesNoKey(word)) return last;
   for (int row = last; row >= 0; --row) {
-    if (TrimmedMatch(word, kPriorities[row].*side)) return row;
+    if (BeginsKey(word.data(), word.size() - 1, kPriorities[row].*side)) return row;
   }
   return last;
 }
