@@ -24,6 +24,7 @@ icaltimezone* ZoneOf(const CalendarOptions& options) {
 // that a test of the input refuses exactly what an export would.
 class CalendarWriter {
  public:
+  // Take() refuses a record whose dates or times are not real ones.
   static constexpr bool kSoundByCommas = false;
 
   CalendarWriter(const Format& format, const ConvertOptions& options)

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/anniversary.h"
 #include "convert/io/file.h"
 #include "convert/io/line_reader.h"
-#include "convert/anniversary.h"
 #include "convert/schedule.h"
 #include "convert/todo.h"
 #include "tests/test_util.h"
@@ -94,9 +94,8 @@ TEST(ConvertTest, LongRecordsConvertWholeUpToTheLimit) {
   EXPECT_EQ(run.records, 1);
 }
 
-// A text longer than a line is built whole in, past the output's buffer
-// and several times over, goes on to the output in place, as a short one
-// would.
+// A text longer than the room a line is built in, past the output's
+// buffer and several times over, comes out where a short one does.
 TEST(ConvertTest, LongTextsComeOutWhereShortOnesDo) {
   const struct {
     const Converter& converter;

@@ -148,8 +148,8 @@ class OutputFile {
  private:
   void WriteLineSlow(std::string_view text);
   void WriteSlow(std::string_view bytes);
-  // Writes what is buffered, and grows the buffer when n bytes would not
-  // fit even in an empty one.
+  // Writes what is buffered, and gives room for n bytes, or for what the
+  // buffer holds when that is less.
   LineRoom MakeRoom(std::size_t n);
   // Writes what is buffered.
   void Flush();

@@ -128,7 +128,7 @@ class LineReader {
   // processor's instruction.
   [[gnu::always_inline]] std::uint64_t PassOver(int commas);
   std::uint64_t PassCountingByInstruction(int commas);
-  // PassLinesWithCommas() having passed over `lines` lines, up to `next`;
+  // A pass having passed over `lines` lines, up to `next`;
   // to the end, having found no line end after `next` in what is read.
   std::uint64_t Passed(char* next, std::uint64_t lines);
   std::uint64_t PassedToEnd(char* next, std::uint64_t lines);
