@@ -1,5 +1,7 @@
 #include "convert/anniversary.h"
 
+#include <cstring>
+
 #include "convert/framed.h"
 #include "convert/marks.h"
 
@@ -29,11 +31,16 @@ void OrganizerToZaurus(const Record& r, const RecordContext&, LineBuilder& out) 
   using namespace organizer_anniversary;
   OrganizerField field(r.field(kDate));
   StampParts date = OrganizerParts(field);
-  char month_day[10] = {',', '0', '4', '/', date.month[0], date.month[1],
-                        '/', date.day[0],  date.day[1],   ','};
   // Only a 1 is a secret anniversary.
   out.Append(OrganizerAnniversarySecret(r) ? "\"Y\"" : "\" \"");
-  out.Append(month_day, 10);
+  // Written in place: bytes stored one by one and then read back as a word
+  // wait for every store to land first.
+  char* p = out.Extend(10);
+  std::memcpy(p, ",04/", 4);
+  std::memcpy(p + 4, date.month, 2);
+  p[6] = '/';
+  std::memcpy(p + 7, date.day, 2);
+  p[9] = ',';
   out.Append(r.field(kText));
 }
 

@@ -84,10 +84,10 @@ template <class Writer>
       if (output == nullptr) {
         record_count += static_cast<std::int64_t>(reader.PassLinesWithCommas(commas));
       } else {
-        reader.PassRecords(commas, record, [&](const Record& r) {
-          writer.Take(r, output);
-          ++record_count;
-        });
+        // Counted once a pass, as a count kept in memory costs every
+        // record a read and a write; no one reads it during a pass.
+        record_count += static_cast<std::int64_t>(
+            reader.PassRecords(commas, record, [&](const Record& r) { writer.Take(r, output); }));
       }
     }
     if (!reader.Next(&line)) break;

@@ -25,21 +25,28 @@ struct Stamp {
 namespace stamp_internal {
 
 // The first N bytes of a fixed-position field; a byte the data does not
-// reach, or the line end, reads as '0' (see ByteAt).
+// reach, or the line end, reads as '0' (see ByteAt). A field that holds
+// them is read where it lies: a copy on the stack, read back in pieces,
+// costs more than the whole stamp's work.
 template <std::size_t N>
-struct Fixed {
-  char b[N];
-
-  explicit Fixed(std::string_view field) {
-    if (field.size() > N || (field.size() == N && field[N - 1] != '\n')) {
-      std::memcpy(b, field.data(), N);
-      return;
-    }
+class Fixed {
+ public:
+  explicit Fixed(std::string_view field) : b(field.data()) {
+    if (field.size() > N || (field.size() == N && field[N - 1] != '\n')) return;
     std::size_t n = field.size();
     if (n > 0 && field[n - 1] == '\n') --n;  // only a line's last byte is an LF
-    std::memcpy(b, field.data(), n);
-    std::memset(b + n, '0', N - n);
+    std::memcpy(padded_, field.data(), n);
+    std::memset(padded_ + n, '0', N - n);
+    b = padded_;
   }
+  // The parts read from it point into it.
+  Fixed(const Fixed&) = delete;
+  Fixed& operator=(const Fixed&) = delete;
+
+  const char* b;
+
+ private:
+  char padded_[N];
 };
 
 inline constexpr char kZeros[2] = {'0', '0'};

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -122,10 +123,11 @@ class OutputFile {
   void KeepBuilt(std::size_t n) { used_ += n; }
   // Writes the n bytes built at ReserveLine's pointer as one line.
   void CommitLine(std::size_t n) {
-    char* p = buffer_ + used_ + n;
-    p[0] = '\r';
-    p[1] = '\n';
-    used_ += n + 2;
+    // Counted before the line end is stored: a store through a char
+    // pointer could be to used_ itself, which would then be read again.
+    const std::size_t end = used_ + n;
+    used_ = end + 2;
+    std::memcpy(buffer_ + end, "\r\n", 2);
   }
   // Bytes as they are, line ends and all.
   void Write(std::string_view bytes) {
