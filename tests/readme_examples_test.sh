@@ -3,7 +3,8 @@
 # copy of the repository's examples, with the built programs on the PATH,
 # and holds what it gives to EXPECTED: the exit code and messages of each
 # line (EXPECTED/runs.txt) and every file it writes (EXPECTED/out/...),
-# byte for byte, but for the day a calendar is stamped with. With
+# byte for byte, but for the day of the run, which a calendar is stamped
+# with and a ToDo item with no start date starts on. With
 # MIRAVEL_UPDATE_EXPECTED=1 it writes EXPECTED instead.
 #   readme_examples_test.sh README CLI_DIR EXAMPLES_DIR EXPECTED
 set -euo pipefail
@@ -14,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$examples" "$work/examples"
 cd "$work"
 export PATH="$cli_dir:$PATH"
+first_day=$(date +%Y%m%d)
 
 . "$here/readme_examples.sh"
 lines=$(readme_example_lines "$readme")
@@ -31,9 +33,13 @@ while IFS= read -r line; do
   count=$((count + 1))
 done <<<"$lines"
 
-# A calendar is stamped with the day it is made: that day is not held to.
-today=$(date +%Y%m%d)
-find out -name '*.ics' -exec sed -i "s/^DTSTAMP:${today}T/DTSTAMP:<run date>T/" {} +
+# The day of the run is not held to, nor the next where the run went past
+# midnight: a calendar's stamp, and a Zaurus date at a line's end (YY/MM/DD).
+for day in "$first_day" "$(date +%Y%m%d)"; do
+  zaurus_day=$(date -d "$day" +%y/%m/%d)
+  find out -name '*.ics' -exec sed -i "s/^DTSTAMP:${day}T/DTSTAMP:<run date>T/" {} +
+  find out -name '*.csv' -exec env LC_ALL=C sed -i "s#,${zaurus_day}\r\$#,<run date>\r#" {} +
+done
 
 if [ "${MIRAVEL_UPDATE_EXPECTED:-0}" = 1 ]; then
   rm -rf "$expected"
