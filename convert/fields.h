@@ -13,6 +13,10 @@
 
 #include "convert/io/line_reader.h"
 
+#ifdef MIRAVEL_WIDE_WALK
+#include <immintrin.h>
+#endif
+
 namespace miravel {
 
 class Record {
@@ -64,14 +68,79 @@ class Record {
   std::string_view line_;
   // Where each field ends: at its comma, and the last at the line's end.
   // A pass over a chunk's marks may store all its commas before it looks
-  // at their count: room for one chunk's more.
+  // at their count: room for one chunk's more. The same room holds a
+  // pass that stores eight at a time: it has stored at most
+  // kMaxFields - 1 when a chunk begins, and stores whole eights of the
+  // chunk's 64 bytes.
   const char* ends_[kMaxFields + kChunk];
 };
 
-// One walk over the marks of what is read finds both the fields and the
-// line ends: the commas before each LF are the line's field ends.
+namespace fields_internal {
+
+// Where each mark of `m` stands in `chunk`, stored at `to` on: the end
+// of what is stored.
+struct PlacesByBit {
+  static const char** Store(const char** to, const char* chunk, std::uint64_t m) {
+    for (; m != 0; m &= m - 1) *to++ = chunk + std::countr_zero(m);
+    return to;
+  }
+};
+
+#ifdef MIRAVEL_WIDE_WALK
+// The same without a branch on each mark: the marked bytes' offsets
+// compressed to the front of a vector, widened and added to the chunk's
+// address, eight at a time. Eight are stored whatever the number; what
+// is past it is not read.
+struct PlacesByCompress {
+  [[gnu::target(MIRAVEL_WIDE_WALK_UNIT)]] static const char** Store(const char** to, const char* chunk,
+                                                                    std::uint64_t m) {
+    const __m512i offsets =
+        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40,
+                        39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i packed = _mm512_maskz_compress_epi8(m, offsets);
+    const __m256i base = _mm256_set1_epi64x(reinterpret_cast<long long>(chunk));
+    __m128i first;
+    std::memcpy(&first, &packed, sizeof first);
+    Store8(to, first, base);
+    const int n = __builtin_popcountll(m);
+    if (n > 8) [[unlikely]] {
+      alignas(64) unsigned char bytes[64];
+      _mm512_store_si512(bytes, packed);
+      for (int i = 8; i < n; i += 8) Store8(to + i, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i)), base);
+    }
+    return to + n;
+  }
+  // The eight offsets in the low bytes of `eight`, from `base`.
+  [[gnu::target(MIRAVEL_WIDE_WALK_UNIT)]] static void Store8(const char** at, __m128i eight, __m256i base) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi64(_mm256_cvtepu8_epi64(eight), base));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 4),
+                        _mm256_add_epi64(_mm256_cvtepu8_epi64(_mm_srli_si128(eight, 4)), base));
+  }
+};
+#endif
+
+}  // namespace fields_internal
+
 template <class Take>
 std::uint64_t LineReader::PassRecords(int commas, Record& record, Take&& take) {
+#ifdef MIRAVEL_WIDE_WALK
+  if (walks_wide_) return WalkRecordsWide(commas, record, take);
+#endif
+  return WalkRecords<fields_internal::PlacesByBit>(commas, record, take);
+}
+
+#ifdef MIRAVEL_WIDE_WALK
+template <class Take>
+std::uint64_t LineReader::WalkRecordsWide(int commas, Record& record, Take& take) {
+  return WalkRecords<fields_internal::PlacesByCompress>(commas, record, take);
+}
+#endif
+
+// One walk over the marks of what is read finds both the fields and the
+// line ends: the commas before each LF are the line's field ends.
+template <class Places, class Take>
+std::uint64_t LineReader::WalkRecords(int commas, Record& record, Take& take) {
   char* const base = buffer_.get();
   const char* const end = end_;
   const std::size_t max_line = limits_.max_line;
@@ -94,7 +163,7 @@ std::uint64_t LineReader::PassRecords(int commas, Record& record, Take&& take) {
     for (; lf != 0; lf &= lf - 1) {
       const auto at = static_cast<std::size_t>(std::countr_zero(lf));
       const std::uint64_t below = (std::uint64_t{1} << at) - 1;
-      for (std::uint64_t m = comma & below; m != 0; m &= m - 1) *field_end++ = chunk + std::countr_zero(m);
+      field_end = Places::Store(field_end, chunk, comma & below);
       char* line_end = chunk + at;
       // The limit is left to Next(), for the CR it may allow.
       if (field_end != full || static_cast<std::size_t>(line_end - text) > max_line) return Passed(text, passed);
@@ -108,7 +177,7 @@ std::uint64_t LineReader::PassRecords(int commas, Record& record, Take&& take) {
       ++passed;
       take(record);
     }
-    for (; comma != 0; comma &= comma - 1) *field_end++ = chunk + std::countr_zero(comma);
+    field_end = Places::Store(field_end, chunk, comma);
   }
   return PassedToEnd(text, passed);
 }

@@ -183,16 +183,26 @@ TEST(LineReaderTest, PassesOverTheLinesWithTheCommasAsked) {
     }
     // A line of nothing but commas, chunk after chunk of them.
     bytes.insert(11000, "\n" + std::string(250, ',') + "\n");
-    for (auto [commas, read_size] : {std::pair<int, std::size_t>{0, 97}, {1, 97}, {2, 97}, {0, 4096}, {1, 4096}}) {
-      for (bool split : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << commas << " commas, reads of "
-                                          << read_size << (split ? ", split" : ", counted"));
+    // Lines of nine commas, the most a record holds, at every place in a
+    // chunk, with a CR LF at every other.
+    std::string nine = "\n";
+    for (std::size_t i = 0; i < 70; ++i) {
+      nine += std::string(i % 5, 'n') + "a,b,c,d,e,f,g,h,i,j" + (i % 2 ? "\r\n" : "\n");
+    }
+    bytes.insert(13000, nine);
+    for (auto [commas, read_size] :
+         {std::pair<int, std::size_t>{0, 97}, {1, 97}, {2, 97}, {9, 97}, {0, 4096}, {1, 4096}, {9, 4096}}) {
+      // Split on the widest unit this processor has, and on none.
+      for (auto [split, widest_unit] : {std::pair{false, true}, {true, true}, {true, false}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "seed " << seed << ", " << commas << " commas, reads of " << read_size
+                     << (split ? ", split" : ", counted") << (widest_unit ? "" : " on no vector unit"));
         testing::TempDir dir;
         // Each reader its own file: an input is locked while it is read.
         testing::WriteFile(dir / "a", bytes);
         testing::WriteFile(dir / "b", bytes);
         InputFile all_file(DefaultEnv(), dir / "a"), passing_file(DefaultEnv(), dir / "b");
-        LineReader all(all_file, {300, read_size}), passing(passing_file, {300, read_size});
+        LineReader all(all_file, {300, read_size}), passing(passing_file, {300, read_size, widest_unit});
         Line expected, line;
         Record record, expected_record;
         std::vector<std::vector<std::string>> records;
@@ -221,7 +231,8 @@ TEST(LineReaderTest, PassesOverTheLinesWithTheCommasAsked) {
           ASSERT_EQ(line.too_long, expected.too_long);
           ASSERT_EQ(passing.line_number(), all.line_number());
         }
-        EXPECT_GT(passed_over, all.line_number() / 10);
+        // Of the nine-comma lines, all but those a read ends in.
+        EXPECT_GT(passed_over, commas == 9 ? 40 : all.line_number() / 10);
         auto mark = passing.MarkThatEnded(), expected_mark = all.MarkThatEnded();
         ASSERT_EQ(mark.has_value(), expected_mark.has_value());
         if (mark) {

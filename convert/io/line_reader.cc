@@ -17,6 +17,17 @@ constexpr std::size_t ChunksFor(std::size_t bytes) { return (bytes + kChunk - 1)
 // The bits of a chunk's marks from bit `from` (below 64) up.
 constexpr std::uint64_t From(std::size_t from) { return ~std::uint64_t{0} << from; }
 
+bool HasWideWalkUnit() {
+#ifdef MIRAVEL_WIDE_WALK
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
+                          __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+  return has;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 int Line::CommaCount() const {
@@ -36,6 +47,7 @@ void LineReader::FreeAligned::operator()(void* p) const { ::operator delete[](p,
 LineReader::LineReader(InputFile& file, Limits limits)
     : file_(file),
       limits_(limits),
+      walks_wide_(limits.widest_unit && HasWideWalkUnit()),
       buffer_size_(ChunksFor(limits.max_line + 1 + kChunk + limits.read_size) * kChunk + kChunk),
       buffer_(static_cast<char*>(::operator new[](buffer_size_, kAlignment))),
       marks_(new ChunkMarks[buffer_size_ / kChunk]) {

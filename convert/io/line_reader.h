@@ -18,6 +18,13 @@
 #include "convert/io/file.h"
 #include "convert/io/separators.h"
 
+// A pass over records may store their field ends by AVX-512's compress,
+// on the x86-64 processors that have it.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MIRAVEL_WIDE_WALK 1
+#define MIRAVEL_WIDE_WALK_UNIT "avx512f,avx512bw,avx512vbmi2,popcnt,bmi,bmi2"
+#endif
+
 namespace miravel {
 
 class Record;
@@ -44,6 +51,9 @@ struct LineLimits {
   // A read is kept small enough that its bytes are still in the cache when
   // they are parsed, and that memory stays small.
   std::size_t read_size = 64 * 1024;
+  // A pass over records may take the processor's widest unit; a test
+  // turns it off to hold that walk to the narrow one.
+  bool widest_unit = true;
 };
 
 class LineReader {
@@ -94,6 +104,17 @@ class LineReader {
   struct FreeAligned {
     void operator()(void* p) const;
   };
+
+  // PassRecords() storing each chunk's field ends by `Places`.
+  template <class Places, class Take>
+  [[gnu::always_inline]] inline std::uint64_t WalkRecords(int commas, Record& record, Take& take);
+#ifdef MIRAVEL_WIDE_WALK
+  // Flattened, so that the compress, which only this function's unit
+  // knows, is inlined into the walk.
+  template <class Take>
+  [[gnu::target(MIRAVEL_WIDE_WALK_UNIT), gnu::flatten]] std::uint64_t WalkRecordsWide(int commas, Record& record,
+                                                                                      Take& take);
+#endif
 
   // Next() where more must be read first, or a line passed over.
   bool NextAfterReading(Line* line);
@@ -147,6 +168,8 @@ class LineReader {
 
   InputFile& file_;
   const Limits limits_;
+  // The processor has the wide walk's unit and the limits let it be used.
+  const bool walks_wide_;
   // Room for a longest line (with a CR) and a read behind it, in whole
   // chunks, and a chunk more that a read's last chunk is marked in.
   const std::size_t buffer_size_;
