@@ -105,8 +105,8 @@ struct PlacesByCompress {
     Store8(to, first, base);
     const int n = __builtin_popcountll(m);
     if (n > 8) [[unlikely]] {
-      alignas(64) unsigned char bytes[64];
-      _mm512_store_si512(bytes, packed);
+      unsigned char bytes[64];
+      _mm512_storeu_si512(bytes, packed);
       for (int i = 8; i < n; i += 8) Store8(to + i, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i)), base);
     }
     return to + n;
