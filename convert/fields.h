@@ -68,10 +68,10 @@ class Record {
   std::string_view line_;
   // Where each field ends: at its comma, and the last at the line's end.
   // A pass over a chunk's marks may store all its commas before it looks
-  // at their count: room for one chunk's more. The same room holds a
-  // pass that stores eight at a time: it has stored at most
-  // kMaxFields - 1 when a chunk begins, and stores whole eights of the
-  // chunk's 64 bytes.
+  // at their count: room for one chunk's more. That room also holds a
+  // pass that stores places eight at a time: a chunk begins with at most
+  // kMaxFields - 1 stored, and its at most 64 commas, rounded up to
+  // eights, still end within 64 places of them.
   const char* ends_[kMaxFields + kChunk];
 };
 
