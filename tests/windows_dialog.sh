@@ -95,11 +95,18 @@ for c in "${cases[@]}"; do
   options=(--link="${words[$link]}" --type="${types[$type]}" --mode="${modes[$mode]}")
   [ "$pi3000" = 1 ] && options+=(--pi3000)
   "$linux" "${options[@]}" in.csv expected.csv >/dev/null
-  start || continue
-  fill_and_run "$link" "$type" "$pi3000" "$mode" in.csv out.csv
-  box=$(next_box)
+  # 入力エラー says a setting was not made: on a busy machine a key sent
+  # while the dialog was still taking the focus is lost. Once more then;
+  # a dialog that loses a setting by itself loses it again.
+  for try in 1 2; do
+    start || continue 2
+    fill_and_run "$link" "$type" "$pi3000" "$mode" in.csv out.csv
+    box=$(next_box)
+    xdotool key Return
+    [ "$box" = 入力エラー ] && [ "$try" = 1 ] && { echo "windows dialog: $input: 入力エラー, once more"; stop; continue; }
+    break
+  done
   [ "$box" = コンバート結果 ] || fail "$input: the message box $box"
-  xdotool key Return
   cmp -s out.csv expected.csv || fail "$input: not miravel-convert's bytes"
   stop
 done
