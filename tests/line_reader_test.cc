@@ -186,8 +186,16 @@ TEST(LineReaderTest, PassesOverTheLinesWithTheCommasAsked) {
     // Lines of nine commas, the most a record holds, at every place in a
     // chunk, with a CR LF at every other.
     std::string nine = "\n";
-    for (std::size_t i = 0; i < 70; ++i) {
+    for (std::size_t i = 0; i < 80; ++i) {
       nine += std::string(i % 5, 'n') + "a,b,c,d,e,f,g,h,i,j" + (i % 2 ? "\r\n" : "\n");
+      // Among them, lines far over the limit, just over it (ended by an LF
+      // and by a CR LF) and over it only by their CR.
+      if (i == 60) {
+        for (auto [size, end] :
+             {std::pair<std::size_t, const char*>{1000, "\n"}, {301, "\n"}, {301, "\r\n"}, {300, "\r\n"}}) {
+          nine += std::string(size - 19, 'n') + "a,b,c,d,e,f,g,h,i,j" + end;
+        }
+      }
     }
     bytes.insert(13000, nine);
     for (auto [commas, read_size] :
