@@ -100,9 +100,10 @@ std::string CalendarMaker::Component(const Item& item, const ComponentInfo& info
   Add(c.get(), icalproperty_new_uid(info.uid.c_str()));
   Add(c.get(), WithValue(ICAL_DTSTAMP_PROPERTY, ICAL_DATETIME_VALUE, DateTimeText(stamp, true)));
   Add(c.get(), icalproperty_new_class(item.secret ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
-  // An empty SUMMARY is no value at all to libical: the property is left
-  // out, as RFC 5545 allows.
-  if (!info.summary.empty()) Add(c.get(), icalproperty_new_summary(info.summary.c_str()));
+  // A SUMMARY even where the text is empty: calcurse 4.7 crashes on an
+  // event without one and drops such a task, and RFC 5545 allows an empty
+  // TEXT.
+  Add(c.get(), icalproperty_new_summary(info.summary.c_str()));
   if (!info.category.empty()) Add(c.get(), icalproperty_new_categories(info.category.c_str()));
   switch (item.kind) {
     case Item::Kind::kEvent:

@@ -23,7 +23,7 @@ icaltimezone* BuiltinZone(const std::string& name);
 
 struct ComponentInfo {
   std::string uid;
-  std::string summary;   // UTF-8; none written where empty
+  std::string summary;   // UTF-8; written where empty too
   std::string category;  // UTF-8; none written where empty
   Date stamped;          // the run date, for DTSTAMP
 };

@@ -138,14 +138,30 @@ TEST(IcalItemTest, TextsLoseTheirOuterQuotesAndDoubledOnes) {
   EXPECT_FALSE(is_calendar("a.icsx"));
 }
 
+// The X-LIC-ERRORs of libical's parser in a calendar's components but
+// those it raises for an empty SUMMARY: it takes an empty TEXT for no
+// value and drops the property, where RFC 5545 allows one.
+int ErrorsButEmptySummaries(icalcomponent* cal) {
+  int empty = 0;
+  for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c != nullptr;
+       c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+      if (std::string_view(icalproperty_get_xlicerror(p)).starts_with("No value for SUMMARY property")) ++empty;
+    }
+  }
+  return icalcomponent_count_errors(cal) - empty;
+}
+
 // What libical makes of an exported file: a calendar that passes its
-// restriction check, with no X-LIC-ERROR, holding `components`.
+// restriction check, with no X-LIC-ERROR (but for an empty SUMMARY),
+// holding `components`.
 void ExpectValidCalendar(const std::string& text, int components) {
   icalcomponent* cal = icalparser_parse_string(text.c_str());
   ASSERT_NE(cal, nullptr);
   EXPECT_EQ(icalcomponent_isa(cal), ICAL_VCALENDAR_COMPONENT);
   EXPECT_EQ(icalrestriction_check(cal), 1);
-  EXPECT_EQ(icalcomponent_count_errors(cal), 0) << text;
+  EXPECT_EQ(ErrorsButEmptySummaries(cal), 0) << text;
   EXPECT_EQ(icalcomponent_count_components(cal, ICAL_ANY_COMPONENT), components);
   icalcomponent_free(cal);
 }
@@ -278,7 +294,6 @@ TEST(IcalExportTest, YearsTextsAndCategoriesAsLibicalReadsThem) {
        ICAL_SUMMARY_PROPERTY, "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe	f"},
       {ScheduleZaurusToOrganizer, "\" \",\" \",\"\x80\xA0\xFD\xFE\xFF\x82\xA0\",97/03/15,10:00:00,11:00:00,\"0\"",
        ICAL_SUMMARY_PROPERTY, "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDあ"},
-      {ScheduleZaurusToOrganizer, Sjis(R"(" "," ","",97/03/15,10:00:00,11:00:00,"0")"), ICAL_SUMMARY_PROPERTY, "none"},
       {ScheduleOrganizerToZaurus, Sjis(R"(0,"仕事","1997-03-15 10:00:00.000000000","1997-03-15 11:00:00.000000000","a","","",0)"),
        ICAL_CATEGORIES_PROPERTY, "仕事"},
       {ScheduleZaurusToOrganizer, Sjis(R"(" "," ","a",97/03/15,10:00:00,11:00:00,"0")"), ICAL_CATEGORIES_PROPERTY, "none"},
@@ -289,6 +304,36 @@ TEST(IcalExportTest, YearsTextsAndCategoriesAsLibicalReadsThem) {
     EXPECT_EQ(e.result.outcome, Outcome::kConverted);
     ExpectValidCalendar(e.text, 1);
     EXPECT_EQ(OnlyValue(e.text, c.kind), c.value);
+  }
+}
+
+// calcurse 4.7 crashes on an event without a SUMMARY and drops a task
+// without one; and where a text has no characters, the component's SUMMARY
+// has none.
+TEST(IcalExportTest, EveryComponentHasASummaryAnEmptyOneToo) {
+  const struct {
+    const Converter& converter;
+    const char* record;
+  } cases[] = {
+      {ScheduleZaurusToOrganizer, R"(" "," ","",97/03/15,10:00:00,11:00:00,"0")"},
+      {ScheduleZaurusToOrganizer, R"(" "," ","",97/03/15,00:00:00,23:59:59,"0")"},
+      {ScheduleZdtranToOrganizer, R"("D"," ","199703151000  ","199703151100  ",," ","")"},
+      {ScheduleZdtranToOrganizer, R"("D"," ","199703151000  ","199703151100  ",," ",)"},
+      {ScheduleOrganizerToZaurus, R"(0,"","1997-03-15 10:00:00.000000000","1997-03-15 11:00:00.000000000","","","",0)"},
+      {AnniversaryZaurusToOrganizer, R"("Y",04/05/03,"")"},
+      {AnniversaryOrganizerToZaurus, R"(0,"","2001-05-03 00:00:00.000000000","","","",0,)"},
+      {ToDoZaurusToOrganizer, R"(" "," ","Ａ","",,,97/03/14)"},
+      {ToDoOrganizerToZaurus, R"(0,"","1997-03-14 00:00:00.000000000","0002-02-02 02:02:02.000000000",,"","","なし","0002-02-02 02:02:02.000000000",)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    Exported e = Export(c.converter, {Sjis(c.record)});
+    EXPECT_EQ(e.result.outcome, Outcome::kConverted);
+    ExpectValidCalendar(e.text, 1);
+    std::size_t at = e.text.find("\r\nSUMMARY:");
+    ASSERT_NE(at, std::string::npos) << e.text;
+    EXPECT_EQ(e.text.substr(at, 12), "\r\nSUMMARY:\r\n");
+    EXPECT_EQ(e.text.find("\r\nSUMMARY", at + 1), std::string::npos);
   }
 }
 

@@ -203,13 +203,14 @@ class ImportTest(unittest.TestCase):
 
 
 # Records in the form Miravel writes, generated: every mark, priority and
-# flag, dates with and without, overnight entries; for the fields iCalendar
-# has no place for, what Miravel writes there. An open task's 処理日 and
-# 記入日 on or after 期限日 have no place either (no COMPLETED for an open
-# task; DTSTART must precede DUE), nor an Organizer end earlier on the same
-# date, which Miravel writes for the Zaurus's overnight entries.
+# flag, empty texts, dates with and without, overnight entries; for the
+# fields iCalendar has no place for, what Miravel writes there. An open
+# task's 処理日 and 記入日 on or after 期限日 have no place either (no
+# COMPLETED for an open task; DTSTART must precede DUE), nor an Organizer
+# end earlier on the same date, which Miravel writes for the Zaurus's
+# overnight entries.
 def generated(fmt, rng, n=40):
-    texts = ["会議", "歯医者", "Lunch", "報告書を出す", "花見の下見", "ｶﾀｶﾅ"]
+    texts = ["会議", "歯医者", "Lunch", "報告書を出す", "花見の下見", "ｶﾀｶﾅ", ""]
     out = []
     for _ in range(n):
         text = '"%s"' % rng.choice(texts)

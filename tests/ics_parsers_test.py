@@ -182,6 +182,9 @@ EDGE_CASES = [
            '"0002-02-02 02:02:02.000000000",'),
       sjis('0,"","1997-03-14 00:00:00.000000000","0002-02-02 02:02:02.000000000",,"","","なし",'
            '"0002-02-02 02:02:02.000000000",')], 0, 2),
+    ("empty texts of events", "zaurus-schedule",
+     [sjis('" "," ","",97/03/15,10:00:00,11:00:00,"0"'), sjis('" "," ","",97/03/16,00:00:00,23:59:59,"0"')], 0, 2),
+    ("empty text of an anniversary", "zaurus-anniversary", [sjis('" ",04/05/03,""')], 0, 1),
     ("categories", "organizer-schedule",
      [sjis('0,"仕事","2005-03-15 10:00:00.000000000","2005-03-15 11:00:00.000000000","会議","","",0')], 0, 1),
     ("category of a ToDo", "organizer-todo",
@@ -354,7 +357,7 @@ class IcsParsersTest(unittest.TestCase):
                     rr = c.get("RRULE")
                     start = c.decoded("DTSTART") if "DTSTART" in c else None
                     got.append({
-                        "kind": c.name, "uid": str(c["UID"]), "summary": str(c.get("SUMMARY", "")),
+                        "kind": c.name, "uid": str(c["UID"]), "summary": str(c["SUMMARY"]),
                         "category": ",".join(c["CATEGORIES"].cats) if "CATEGORIES" in c else "",
                         "class": str(c["CLASS"]), "stamp": c.decoded("DTSTAMP"), "start": start,
                         "end": c.decoded("DTEND") if "DTEND" in c else None,
@@ -378,7 +381,7 @@ class IcsParsersTest(unittest.TestCase):
                     value = lambda key: getattr(c, key).value if hasattr(c, key) else None
                     rset = c.getrruleset() if hasattr(c, "rrule") else None
                     got.append({
-                        "kind": c.name, "uid": value("uid"), "summary": value("summary") or "",
+                        "kind": c.name, "uid": value("uid"), "summary": c.summary.value,
                         "category": ",".join(value("categories") or []),
                         "class": value("class"), "stamp": value("dtstamp"), "start": value("dtstart"),
                         "end": value("dtend"), "due": value("due"), "status": value("status"),
