@@ -107,6 +107,20 @@ ItemRead Event(bool secret, std::string_view text, const Stamp& start, Fields st
   return {item, {}};
 }
 
+bool AtMidnight(const DateTime& t) { return t.hour == 0 && t.minute == 0 && t.second == 0; }
+
+// An entry from a midnight to `hour:minute:second` of its end's date
+// covers whole days, the last of them the end's: the Zaurus keeps a day
+// from 00:00:00 to 23:59:59, ZDTRAN from 0000 to 2359.
+ItemRead WholeDaysUntil(ItemRead read, int hour, int minute, int second) {
+  Item* item = read.item ? &*read.item : nullptr;
+  if (item != nullptr && item->end && AtMidnight(item->start) && item->end->hour == hour &&
+      item->end->minute == minute && item->end->second == second) {
+    item->last_day = item->end->date;
+  }
+  return read;
+}
+
 ItemRead ZaurusEvent(const Record& r) {
   using namespace zaurus_schedule;
   if (!Holds(r.field(kDate), kZaurusDateBytes)) return Bad(Kind::kDate, kDate);
@@ -114,8 +128,9 @@ ItemRead ZaurusEvent(const Record& r) {
     if (!Holds(r.field(f), kZaurusDateBytes)) return Bad(Kind::kTime, f);
   }
   Stamp day = FromZaurusDate(r.field(kDate));
-  return Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)), {kDate, kStart},
-               WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd});
+  return WholeDaysUntil(Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)), {kDate, kStart},
+                              WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd}),
+                        23, 59, 59);
 }
 
 ItemRead OrganizerEvent(const Record& r) {
@@ -125,7 +140,12 @@ ItemRead OrganizerEvent(const Record& r) {
   }
   ItemRead read = Event(OrganizerSecret(r), r.field(kText), FromOrganizer(r.field(kStart)), {kStart, kStart},
                         FromOrganizer(r.field(kEnd)), {kEnd, kEnd});
-  if (read.item) read.item->category = r.field(kCategory);
+  if (!read.item) return read;
+  read.item->category = r.field(kCategory);
+  // Organizer 97 keeps whole days from a midnight to a later one.
+  if (read.item->end && AtMidnight(read.item->start) && AtMidnight(*read.item->end)) {
+    read.item->last_day = DateOfDay(DayNumber(read.item->end->date) - 1);
+  }
   return read;
 }
 
@@ -135,8 +155,9 @@ ItemRead ZdtranEvent(const Record& r) {
   for (int f : {kStart, kEnd}) {
     if (auto flaw = Short(r.field(f), f, kZdtranDateBytes, kZdtranBytes)) return {std::nullopt, *flaw};
   }
-  return Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), {kStart, kStart},
-               FromZdtran(r.field(kEnd)), {kEnd, kEnd});
+  return WholeDaysUntil(Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), {kStart, kStart},
+                              FromZdtran(r.field(kEnd)), {kEnd, kEnd}),
+                        23, 59, 0);
 }
 
 ItemRead Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, int field) {

@@ -34,9 +34,12 @@ struct Item {
   std::string_view text;
   // Organizer 97's ｶﾃｺﾞﾘ as the file holds it; empty in the other formats.
   std::string_view category;
-  // Events: the start, and the end where it lies after the start.
+  // Events: the start, and the end where it lies after the start; for an
+  // entry that covers whole days as its format keeps them, the last of
+  // those days (the first is the start's).
   DateTime start{};
   std::optional<DateTime> end;
+  std::optional<Date> last_day;
   // Anniversaries: the first day the date comes, and whether it comes
   // back every year (Organizer 97's 毎年表示 0: only that once).
   Date day{};

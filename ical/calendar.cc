@@ -106,10 +106,21 @@ std::string CalendarMaker::Component(const Item& item, const ComponentInfo& info
   Add(c.get(), icalproperty_new_summary(info.summary.c_str()));
   if (!info.category.empty()) Add(c.get(), icalproperty_new_categories(info.category.c_str()));
   switch (item.kind) {
-    case Item::Kind::kEvent:
-      Add(c.get(), at_time(ICAL_DTSTART_PROPERTY, item.start));
-      if (item.end) Add(c.get(), at_time(ICAL_DTEND_PROPERTY, *item.end));
+    case Item::Kind::kEvent: {
+      // Whole days are an all-day event, which ends on the day after the
+      // last; the last day of 9999 has none, and such an entry keeps its
+      // times.
+      std::optional<Date> after_last;
+      if (item.last_day) after_last = DateOfDay(DayNumber(*item.last_day) + 1);
+      if (after_last && after_last->year <= 9999) {
+        Add(c.get(), AtDay(ICAL_DTSTART_PROPERTY, item.start.date));
+        Add(c.get(), AtDay(ICAL_DTEND_PROPERTY, *after_last));
+      } else {
+        Add(c.get(), at_time(ICAL_DTSTART_PROPERTY, item.start));
+        if (item.end) Add(c.get(), at_time(ICAL_DTEND_PROPERTY, *item.end));
+      }
       break;
+    }
     case Item::Kind::kAnniversary: {
       Add(c.get(), AtDay(ICAL_DTSTART_PROPERTY, item.day));
       // A date's event lasts that day; the last day of 9999 has no next

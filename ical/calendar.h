@@ -39,11 +39,11 @@ class CalendarMaker {
   // END:VCALENDAR with its CR LF.
   static std::string_view Tail();
 
-  // A VEVENT (schedule entries; all-day anniversaries, yearly or once) or
-  // a VTODO (tasks), folded at 75 octets between characters. A day's
-  // instant (DTSTAMP, COMPLETED) is the zone's midnight that day, or
-  // 12:00 UTC, which is the same day from UTC-11 to UTC+11; DTSTAMP is
-  // never before COMPLETED.
+  // A VEVENT (schedule entries, all-day where they cover whole days;
+  // all-day anniversaries, yearly or once) or a VTODO (tasks), folded at
+  // 75 octets between characters. A day's instant (DTSTAMP, COMPLETED) is
+  // the zone's midnight that day, or 12:00 UTC, which is the same day from
+  // UTC-11 to UTC+11; DTSTAMP is never before COMPLETED.
   std::string Component(const Item& item, const ComponentInfo& info) const;
 
  private:

@@ -337,6 +337,86 @@ TEST(IcalExportTest, EveryComponentHasASummaryAnEmptyOneToo) {
   }
 }
 
+// The line of a calendar's first VEVENT that begins with `name` and a ':'
+// or ';', without its CR LF; "none" where there is none.
+std::string LineOf(const std::string& text, const std::string& name) {
+  for (std::size_t at = text.find("BEGIN:VEVENT"); at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    std::string line = text.substr(at, end - at);
+    if (line.starts_with(name) && line.size() > name.size() && (line[name.size()] == ':' || line[name.size()] == ';')) {
+      return line;
+    }
+    at = end == std::string::npos ? end : end + 2;
+  }
+  return "none";
+}
+
+// An entry that covers whole days as its format keeps them is an all-day
+// event, through the day after its last; a near miss keeps its times.
+TEST(IcalExportTest, WholeDaysAreAllDayEvents) {
+  const struct {
+    const Converter& converter;
+    const char* record;
+    const char* start;
+    const char* end;
+  } cases[] = {
+      {ScheduleZaurusToOrganizer, R"(" "," ","終日",97/03/16,00:00:00,23:59:59,"0")",
+       "DTSTART;VALUE=DATE:19970316", "DTEND;VALUE=DATE:19970317"},
+      {ScheduleZaurusToOrganizer, R"(" "," ","終日",68/12/31,00:00:00,23:59:59,"0")",
+       "DTSTART;VALUE=DATE:20681231", "DTEND;VALUE=DATE:20690101"},
+      {ScheduleZaurusToOrganizer, R"(" "," ","a",97/03/16,00:00:00,23:59:58,"0")", "DTSTART:19970316T000000",
+       "DTEND:19970316T235958"},
+      {ScheduleZaurusToOrganizer, R"(" "," ","a",97/03/16,00:00:01,23:59:59,"0")", "DTSTART:19970316T000001",
+       "DTEND:19970316T235959"},
+      {ScheduleZaurusToOrganizer, R"(" "," ","a",97/03/16,00:00:00,00:00:00,"0")", "DTSTART:19970316T000000", "none"},
+      {ScheduleZdtranToOrganizer, R"("D"," ","199703160000  ","199703162359  ",," ","終日")",
+       "DTSTART;VALUE=DATE:19970316", "DTEND;VALUE=DATE:19970317"},
+      {ScheduleZdtranToOrganizer, R"("D"," ","199702270000  ","199703012359  ",," ","三日")",
+       "DTSTART;VALUE=DATE:19970227", "DTEND;VALUE=DATE:19970302"},
+      {ScheduleZdtranToOrganizer, R"("D"," ","199703160000  ","199703170000  ",," ","a")", "DTSTART:19970316T000000",
+       "DTEND:19970317T000000"},
+      {ScheduleZdtranToOrganizer, R"("D"," ","199703160000  ","199703162358  ",," ","a")", "DTSTART:19970316T000000",
+       "DTEND:19970316T235800"},
+      {ScheduleZdtranToOrganizer, R"("D"," ","199703162359  ","199703162359  ",," ","a")", "DTSTART:19970316T235900",
+       "none"},
+      // The last day of 9999 has no day after it to end on.
+      {ScheduleZdtranToOrganizer, R"("D"," ","999912310000  ","999912312359  ",," ","a")", "DTSTART:99991231T000000",
+       "DTEND:99991231T235900"},
+      {ScheduleOrganizerToZaurus, R"(0,"","1997-03-16 00:00:00.000000000","1997-03-17 00:00:00.000000000","終日","","",0)",
+       "DTSTART;VALUE=DATE:19970316", "DTEND;VALUE=DATE:19970317"},
+      {ScheduleOrganizerToZdtran, R"(0,"","2000-02-28 00:00:00.000000000","2000-03-01 00:00:00.000000000","二日","","",0)",
+       "DTSTART;VALUE=DATE:20000228", "DTEND;VALUE=DATE:20000301"},
+      {ScheduleOrganizerToZaurus, R"(0,"","9999-12-30 00:00:00.000000000","9999-12-31 00:00:00.000000000","終日","","",0)",
+       "DTSTART;VALUE=DATE:99991230", "DTEND;VALUE=DATE:99991231"},
+      {ScheduleOrganizerToZaurus, R"(0,"","1997-03-16 00:00:00.000000000","1997-03-16 23:59:59.000000000","a","","",0)",
+       "DTSTART:19970316T000000", "DTEND:19970316T235959"},
+      {ScheduleOrganizerToZaurus, R"(0,"","1997-03-16 00:00:00.000000000","1997-03-17 00:00:30.000000000","a","","",0)",
+       "DTSTART:19970316T000000", "DTEND:19970317T000030"},
+      {ScheduleOrganizerToZaurus, R"(0,"","1997-03-16 00:00:00.000000000","1997-03-16 00:00:00.000000000","a","","",0)",
+       "DTSTART:19970316T000000", "none"},
+      {ScheduleOrganizerToZaurus, R"(0,"","1997-03-16 12:00:00.000000000","1997-03-17 00:00:00.000000000","a","","",0)",
+       "DTSTART:19970316T120000", "DTEND:19970317T000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    for (const char* zone : {"", "Asia/Tokyo"}) {
+      Exported e = Export(c.converter, {Sjis(c.record)}, zone);
+      EXPECT_EQ(e.result.outcome, Outcome::kConverted);
+      ExpectValidCalendar(e.text, *zone == '\0' ? 1 : 2);
+      // Dates have no zone; times take the one asked for.
+      std::string timed = *zone == '\0' ? ":" : ";TZID=Asia/Tokyo:";
+      auto zoned = [&](std::string line) {
+        std::size_t colon = line.find(':');
+        return line.find(";VALUE=DATE") != std::string::npos || line == "none"
+                   ? line
+                   : line.substr(0, colon) + timed + line.substr(colon + 1);
+      };
+      EXPECT_EQ(LineOf(e.text, "DTSTART"), zoned(c.start)) << zone;
+      EXPECT_EQ(LineOf(e.text, "DTEND"), zoned(c.end)) << zone;
+    }
+  }
+}
+
 TEST(IcalExportTest, TimesInAZoneCarryItsTzidAndItsVtimezone) {
   Exported e = Export(ScheduleZaurusToOrganizer, {Sjis(R"(" "," ","a",97/03/15,10:00:00,11:00:00,"0")")},
                       "Asia/Tokyo");

@@ -72,9 +72,19 @@ def organizer_date(field):
     return None if field[1:2] == b"0" else stamp(field[:11] + b" 00:00:00").date()
 
 
-def event(secret, text, start, end, category=b""):
+def event(secret, text, start, end, category=b"", day_ends=None):
+    """An entry; from a midnight to `day_ends` (a time, or None for the next
+    midnight) it covers whole days and is all-day, through the day after
+    the last."""
     if end.date() == start.date() and end < start:
         end += datetime.timedelta(days=1)
+    midnight = datetime.time(0, 0, 0)
+    if end > start and start.time() == midnight and end.time() == (day_ends or midnight):
+        # The last day of 9999 has no day after it: the entry keeps its times.
+        if not day_ends:
+            start, end = start.date(), end.date()
+        elif end.date() < datetime.date.max:
+            start, end = start.date(), end.date() + datetime.timedelta(days=1)
     return {"kind": "VEVENT", "secret": secret, "summary": summary_of(text), "start": start,
             "end": end if end > start else None, "category": summary_of(category)}
 
@@ -103,12 +113,12 @@ def expected(fmt, line):
     if fmt == "zaurus-schedule":
         day = zaurus_date(f[3])
         at = lambda t: datetime.datetime.combine(day, datetime.time(int(t[0:2]), int(t[3:5]), int(t[6:8])))
-        return event(line[1:2] != b" ", f[2], at(f[4]), at(f[5]))
+        return event(line[1:2] != b" ", f[2], at(f[4]), at(f[5]), day_ends=datetime.time(23, 59, 59))
     if fmt == "organizer-schedule":
         return event(line[0:1] != b"0", f[4], stamp(f[2]), stamp(f[3]), f[1])
     if fmt == "zdtran-schedule":
         tim = lambda t: datetime.datetime(int(t[1:5]), int(t[5:7]), int(t[7:9]), int(t[9:11]), int(t[11:13]))
-        return event(line[5:6] != b" ", f[6], tim(f[2]), tim(f[3]))
+        return event(line[5:6] != b" ", f[6], tim(f[2]), tim(f[3]), day_ends=datetime.time(23, 59))
     if fmt == "zaurus-anniversary":
         return anniversary(line[1:2] == b"Y", f[2], int(line[7:9]), int(line[10:12]))
     if fmt == "organizer-anniversary":
@@ -185,6 +195,14 @@ EDGE_CASES = [
     ("empty texts of events", "zaurus-schedule",
      [sjis('" "," ","",97/03/15,10:00:00,11:00:00,"0"'), sjis('" "," ","",97/03/16,00:00:00,23:59:59,"0"')], 0, 2),
     ("empty text of an anniversary", "zaurus-anniversary", [sjis('" ",04/05/03,""')], 0, 1),
+    ("whole days", "zdtran-schedule",
+     [sjis('"D"," ","199703160000  ","199703162359  ",," ","終日"'),
+      sjis('"D"," ","199702270000  ","199703012359  ",," ","三日"'),
+      sjis('"D"," ","199703160000  ","199703170000  ",," ","翌日の0時まで"'),
+      sjis('"D"," ","999912310000  ","999912312359  ",," ","最後の日"')], 0, 4),
+    ("whole days of Organizer 97", "organizer-schedule",
+     [sjis('0,"","2000-02-28 00:00:00.000000000","2000-03-01 00:00:00.000000000","二日","","",0'),
+      sjis('0,"","1997-03-16 00:00:00.000000000","1997-03-16 23:59:59.000000000","時刻","","",0')], 0, 2),
     ("categories", "organizer-schedule",
      [sjis('0,"仕事","2005-03-15 10:00:00.000000000","2005-03-15 11:00:00.000000000","会議","","",0')], 0, 1),
     ("category of a ToDo", "organizer-todo",
