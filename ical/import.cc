@@ -236,9 +236,17 @@ void Importer::Entry(const Common& common, const CalendarTime& start, std::int64
   DateTime to = zones_.Local(finish);
   const bool one_date = !HoldsEndDate(format_);
   if (all_day) {
-    // A whole day: on the Zaurus until its last second, elsewhere until
-    // the next midnight.
-    to = one_date ? DateTime{from.date, 23, 59, 59} : DateTime{to.date, 0, 0, 0};
+    // Whole days as the format keeps them, which its export takes for
+    // all-day again: on the Zaurus until the last second of the first day,
+    // in ZDTRAN until 2359 of the last, in Organizer 97 until the midnight
+    // after it.
+    if (one_date) {
+      to = DateTime{from.date, 23, 59, 59};
+    } else if (SameFormat(format_, kZdtranScheduleFormat)) {
+      to = DateTime{DateOfDay(std::max(DayNumber(from.date), DayNumber(to.date) - 1)), 23, 59, 0};
+    } else {
+      to = DateTime{to.date, 0, 0, 0};
+    }
     if (one_date && length > 86400) approximations |= kCut;
   } else if (one_date && to.date != from.date) {
     // The next day, earlier than the start, is the overnight rule's; a

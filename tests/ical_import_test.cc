@@ -27,11 +27,12 @@ struct Imported {
 
 // Imports `calendar` into the format that the mode and data type name.
 Imported Import(const std::string& calendar, DataType type = DataType::kSchedule,
-                Direction mode = Direction::kToOrganizer, CalendarOptions calendar_options = {}) {
+                Direction mode = Direction::kToOrganizer, CalendarOptions calendar_options = {},
+                LinkFormat link = LinkFormat::kOffice) {
   testing::TempDir dir;
   testing::WriteFile(dir / "in.ics", calendar);
   Settings s;
-  s.link = LinkFormat::kOffice;
+  s.link = link;
   s.data_type = type;
   s.direction = mode;
   s.input_path = dir / "in.ics";
@@ -99,6 +100,40 @@ TEST(IcalImportTest, AComponentWithoutWhatItsRecordNeedsIsSkippedAndCounted) {
   EXPECT_EQ(i.records[0], R"(0,"","2026-12-21 10:00:00.000000000","2026-12-21 10:00:00.000000000","良い","","",0)");
   EXPECT_EQ(i.message, "1データが正常に変換されましました。4件の要素を飛ばしました（データタイプに合わないもの1件、"
                        "DTSTARTのないもの2件、壊れているもの1件）。");
+}
+
+// Each format's way of keeping whole days, which its export takes for an
+// all-day event again.
+TEST(IcalImportTest, AnAllDayEventIsWrittenAsItsFormatKeepsWholeDays) {
+  using enum LinkFormat;
+  const struct {
+    const char* dates;
+    LinkFormat link;
+    Direction mode;
+    const char* record;
+  } cases[] = {
+      {"DTSTART;VALUE=DATE:20261223\r\n", kOffice, Direction::kToZaurus, R"(" "," ","休",26/12/23,00:00:00,23:59:59,"0")"},
+      {"DTSTART;VALUE=DATE:20261223\r\n", kZdtran, Direction::kToZaurus,
+       R"("D"," ","202612230000  ","202612232359  ",," ","休")"},
+      {"DTSTART;VALUE=DATE:20261223\r\n", kOffice, Direction::kToOrganizer,
+       R"(0,"","2026-12-23 00:00:00.000000000","2026-12-24 00:00:00.000000000","休","","",0)"},
+      {"DTSTART;VALUE=DATE:20261229\r\nDTEND;VALUE=DATE:20270104\r\n", kZdtran, Direction::kToZaurus,
+       R"("D"," ","202612290000  ","202701032359  ",," ","休")"},
+      {"DTSTART;VALUE=DATE:20261229\r\nDTEND;VALUE=DATE:20270104\r\n", kOffice, Direction::kToOrganizer,
+       R"(0,"","2026-12-29 00:00:00.000000000","2027-01-04 00:00:00.000000000","休","","",0)"},
+      // An end no later than the start is a day of its own in ZDTRAN.
+      {"DTSTART;VALUE=DATE:20261223\r\nDTEND;VALUE=DATE:20261223\r\n", kZdtran, Direction::kToZaurus,
+       R"("D"," ","202612230000  ","202612232359  ",," ","休")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dates);
+    Imported i = Import(Calendar(Event("a", std::string(c.dates) + "SUMMARY:休\r\n")), DataType::kSchedule, c.mode,
+                        {}, c.link);
+    EXPECT_EQ(i.result.outcome, Outcome::kConverted);
+    // ZDTRAN's second header line comes first.
+    ASSERT_EQ(i.records.size(), c.link == kZdtran ? 2u : 1u);
+    EXPECT_EQ(i.records.back(), c.record);
+  }
 }
 
 TEST(IcalImportTest, RecurrencesStopAtTenThousandEntriesAndAtTheWindow) {

@@ -203,12 +203,12 @@ class ImportTest(unittest.TestCase):
 
 
 # Records in the form Miravel writes, generated: every mark, priority and
-# flag, empty texts, dates with and without, overnight entries; for the
-# fields iCalendar has no place for, what Miravel writes there. An open
-# task's 処理日 and 記入日 on or after 期限日 have no place either (no
-# COMPLETED for an open task; DTSTART must precede DUE), nor an Organizer
-# end earlier on the same date, which Miravel writes for the Zaurus's
-# overnight entries.
+# flag, empty texts, dates with and without, overnight entries, whole
+# days; for the fields iCalendar has no place for, what Miravel writes
+# there. An open task's 処理日 and 記入日 on or after 期限日 have no place
+# either (no COMPLETED for an open task; DTSTART must precede DUE), nor an
+# Organizer end earlier on the same date, which Miravel writes for the
+# Zaurus's overnight entries.
 def generated(fmt, rng, n=40):
     texts = ["会議", "歯医者", "Lunch", "報告書を出す", "花見の下見", "ｶﾀｶﾅ", ""]
     out = []
@@ -220,15 +220,25 @@ def generated(fmt, rng, n=40):
         h2, mi2 = rng.randint(0, 23), rng.randint(0, 59)
         secret = rng.random() < 0.5
         cat = rng.choice(['""', '"仕事"', '"家族"'])
+        # Whole days, as each format keeps them: a day from 00:00:00 to
+        # 23:59:59 on the Zaurus, days from 0000 to 2359 in ZDTRAN, from a
+        # midnight to a later one in Organizer 97.
+        whole_days = rng.random() < 0.25
+        if whole_days:
+            h = mi = s = 0
+            h2, mi2 = 23, 59
+        start = datetime.datetime(y, m, d, h, mi, s)
         if fmt == "zaurus-schedule":
             out.append('"%s"," ",%s,%02d/%02d/%02d,%02d:%02d:%02d,%02d:%02d:%02d,"0"' % (
-                "Y" if secret else " ", text, y % 100, m, d, h, mi, s, h2, mi2, 0))
+                "Y" if secret else " ", text, y % 100, m, d, h, mi, s, h2, mi2, 59 if whole_days else 0))
         elif fmt == "organizer-schedule":
-            later = datetime.datetime(y, m, d, h, mi, s) + datetime.timedelta(minutes=rng.randint(0, 3000))
+            later = start + (datetime.timedelta(days=rng.randint(1, 5)) if whole_days
+                             else datetime.timedelta(minutes=rng.randint(0, 3000)))
             out.append('%d,%s,"%04d-%02d-%02d %02d:%02d:%02d.000000000","%s.000000000",%s,"","",0' % (
                 secret, cat, y, m, d, h, mi, s, later.strftime("%Y-%m-%d %H:%M:%S"), text))
         elif fmt == "zdtran-schedule":
-            later = datetime.datetime(y, m, d, h, mi) + datetime.timedelta(minutes=rng.randint(0, 3000))
+            later = (start + datetime.timedelta(days=rng.randint(0, 4), hours=23, minutes=59) if whole_days
+                     else start + datetime.timedelta(minutes=rng.randint(0, 3000)))
             out.append('"D","%s","%04d%02d%02d%02d%02d  ","%s  ",," ",%s' % (
                 "*" if secret else " ", y, m, d, h, mi, later.strftime("%Y%m%d%H%M"), text))
         elif fmt == "zaurus-anniversary":
