@@ -48,10 +48,11 @@ need_packages() {
 
 BUILD_PACKAGES=(cmake make g++ libcli11-dev qt6-base-dev libical-dev libhwy-dev)
 # What the tests and the benchmarks need besides: GoogleTest, Google
-# Benchmark, and the independent iCalendar parsers and recurrence expander
-# the export and the import are held to.
+# Benchmark, the independent iCalendar parsers and recurrence expander the
+# export and the import are held to, and the calendar programs that import
+# the export.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3-icalendar python3-vobject
-               python3-recurring-ical-events)
+               python3-recurring-ical-events calcurse khal radicale)
 # What the dialog needs to show its Japanese texts, Qt's own among them and
 # the system's reasons for failures, and to run without a screen.
 APP_PACKAGES=(fonts-ipafont-gothic libgl-dev qt6-translations-l10n libc-l10n locales)
