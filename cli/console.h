@@ -34,6 +34,10 @@ class ConsoleEnv : public RunDateEnv {
 
   Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override;
   std::optional<FileId> Identify(const std::string& name, Access access) override;
+  // A standard stream is never removed.
+  bool RemoveIfEmpty(const std::string& name) override {
+    return name != "-" && RunDateEnv::RemoveIfEmpty(name);
+  }
 
  private:
   Console& console_;
@@ -58,6 +62,9 @@ class ConsoleUi : public RequestUi {
         report_(report) {}
 
   void ShowMessage(const Message& message) override;
+  Front front() const override {
+    return console_.shell() == Shell::kWindows ? Front::kWindowsCommandLine : Front::kPosixCommandLine;
+  }
   // On standard error, whatever carries the result.
   void ShowWarning(const Message& message) override;
   void ShowProgress(const Progress& progress) override;

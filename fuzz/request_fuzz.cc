@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "fuzz/fuzz_util.h"
 #include "convert/converters.h"
@@ -53,7 +55,10 @@ std::optional<MessageValues> Expected(const Case& c, MessageId* id) {
   }
   if (!in_is_in) return stop(MessageId::kInputOpenFailed, MessageValues::Path(s.input_path));
   if (c.out == Name::kFolder || c.out == Name::kNoFolder) {
-    return stop(MessageId::kOutputOpenFailed, MessageValues::Path(s.output_path));
+    // With the system's reason on a line of its own.
+    MessageValues values = MessageValues::Path(s.output_path);
+    values.notes.push_back(std::strerror(c.out == Name::kFolder ? EISDIR : ENOENT));
+    return stop(MessageId::kOutputOpenFailed, values);
   }
   if (c.link == 1 && c.type == 2) return stop(MessageId::kNotSupported);
   return std::nullopt;
@@ -146,13 +151,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          : direct == ConvertResult::kHeaderMismatch ? MessageId::kHeaderMismatch
                                                      : MessageId::kMalformedRecord;
     values = MessageValues::Count(records);
-    if (direct == ConvertResult::kHeaderMismatch && Utf8Line(FailedHeader(contents, *converter.input))) {
+    std::string_view failed = FailedHeader(contents, *converter.input);
+    if (direct == ConvertResult::kHeaderMismatch && Utf8Line(failed)) {
       values->notes.push_back(
           MakeMessage(MessageId::kLooksLikeUtf8, MessageValues::Path(c.settings.input_path)).text);
+      values->notes.push_back(Utf8Advice(ui.where, c.settings.input_path, failed.substr(0, 3) == "\xEF\xBB\xBF"));
     }
-    FUZZ_CHECK(fuzz::ReadFile(output) == fuzz::ReadFile(dir + "/direct.csv"));
+    // An output that nothing was written into is not left behind.
+    if (direct == ConvertResult::kHeaderMismatch) {
+      FUZZ_CHECK(!Exists(output));
+    } else {
+      FUZZ_CHECK(fuzz::ReadFile(output) == fuzz::ReadFile(dir + "/direct.csv"));
+    }
   } else if (id == MessageId::kNotSupported) {
-    FUZZ_CHECK(Exists(output) && fuzz::ReadFile(output).empty());
+    FUZZ_CHECK(!Exists(output));
   } else if (c.out != Name::kIn && c.out != Name::kFolder) {
     FUZZ_CHECK(!Exists(output));  // checks and failed test opens touch no output
   }

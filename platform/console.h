@@ -18,6 +18,10 @@ namespace miravel {
 
 enum class Stream { kOutput, kError };
 
+// The shell that a user of the console types commands into: what a
+// command shown to them is written for.
+enum class Shell { kPosix, kWindows };
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -45,6 +49,8 @@ class Console {
   // Whether the stream is a terminal (a console window) that a person
   // reads as it is written.
   virtual bool IsTerminal(Stream stream) = 0;
+
+  virtual Shell shell() const = 0;
 };
 
 // The platform's own.

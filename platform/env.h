@@ -74,6 +74,8 @@ class File {
   // Where the next write lands in a regular file when nothing lies beyond
   // it (a file opened for appending, or at its end); none otherwise.
   virtual std::optional<std::uint64_t> AppendPoint() = 0;
+  // The open that gave this file made it: nothing was there by its name.
+  virtual bool created() const { return false; }
 
   // The name the user knows the file by.
   const std::string& name() const { return name_; }
@@ -96,6 +98,11 @@ class Env {
   // holds; its writer cuts it (File::Truncate) once it has something to
   // write.
   virtual Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) = 0;
+
+  // Removes `name` where it is an empty regular file that no one holds
+  // open for exclusive use, as a file made by an open and never written
+  // is; true when it did. Anything else stays as it is.
+  virtual bool RemoveIfEmpty(const std::string& name) = 0;
 
   // What `name` leads to when opened for `access`, when it exists and is a
   // file whose contents one could lose (not a terminal or a device such as
@@ -134,6 +141,7 @@ class EnvWrapper : public Env {
   Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override {
     return target_.Open(name, access, file);
   }
+  bool RemoveIfEmpty(const std::string& name) override { return target_.RemoveIfEmpty(name); }
   std::optional<FileId> Identify(const std::string& name, Access access) override {
     return target_.Identify(name, access);
   }

@@ -60,8 +60,9 @@ class PosixFile : public File {
  public:
   // A stoppable file's reads and writes end at an interruption; messages
   // are written whatever has come.
-  PosixFile(std::string name, int fd, bool owned, bool regular, bool stoppable = true)
-      : File(std::move(name)), fd_(fd), owned_(owned), regular_(regular), stoppable_(stoppable) {}
+  PosixFile(std::string name, int fd, bool owned, bool regular, bool stoppable = true, bool created = false)
+      : File(std::move(name)), fd_(fd), owned_(owned), regular_(regular), stoppable_(stoppable),
+        created_(created) {}
   ~PosixFile() override {
     if (fd_ >= 0 && owned_) ::close(fd_);
   }
@@ -118,6 +119,7 @@ class PosixFile : public File {
   }
 
   bool inherited() const override { return !owned_; }
+  bool created() const override { return created_; }
 
   std::optional<std::uint64_t> AppendPoint() override {
     std::optional<std::uint64_t> size = Size();
@@ -166,13 +168,15 @@ class PosixFile : public File {
   bool owned_;
   bool regular_;
   bool stoppable_;
+  bool created_;
 };
 
 // Only a lock held elsewhere is a failure; a file system without locks
 // leaves the file unlocked.
 int Lock(int fd) {
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return errno;
+    // Said as the system says a thing in use.
+    if (errno == EWOULDBLOCK) return EBUSY;
     if (errno != EINTR) return 0;
   }
   return 0;
@@ -193,10 +197,21 @@ class PosixEnv : public Env {
     // A name with a NUL in it would open a shorter name.
     if (name.find('\0') != std::string::npos) return Failure(EINVAL);
     int flags = (access == Access::kRead ? O_RDONLY : O_WRONLY | O_CREAT) | O_CLOEXEC;
-    int fd;
-    do {
-      fd = ::open(name.c_str(), flags, 0666);
-    } while (fd < 0 && Retry(errno));
+    // A file to write is made where nothing is, and said to be: O_EXCL
+    // tells it from one that was there (a link to one among them).
+    bool created = false;
+    int fd = -1;
+    if (access == Access::kWrite) {
+      do {
+        fd = ::open(name.c_str(), flags | O_EXCL, 0666);
+      } while (fd < 0 && Retry(errno));
+      created = fd >= 0;
+    }
+    if (fd < 0 && (access == Access::kRead || errno == EEXIST)) {
+      do {
+        fd = ::open(name.c_str(), flags, 0666);
+      } while (fd < 0 && Retry(errno));
+    }
     if (fd < 0) return Failure(errno);
     struct stat st;
     // A device such as /dev/null or a terminal is shared by all; only a
@@ -209,8 +224,23 @@ class PosixEnv : public Env {
       ::close(fd);
       return Failure(error);
     }
-    *file = std::make_unique<PosixFile>(name, fd, true, S_ISREG(st.st_mode));
+    *file = std::make_unique<PosixFile>(name, fd, true, S_ISREG(st.st_mode), true, created);
     return {};
+  }
+
+  bool RemoveIfEmpty(const std::string& name) override {
+    if (name.find('\0') != std::string::npos) return false;
+    // Not through a link, and never waiting on a FIFO put in its place.
+    int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat held, named;
+    // Held for exclusive use while its name goes, and only while the name
+    // still leads to it.
+    bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_size == 0 &&
+                   ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+                   named.st_dev == held.st_dev && named.st_ino == held.st_ino && ::unlink(name.c_str()) == 0;
+    ::close(fd);
+    return removed;
   }
 
   std::optional<FileId> Identify(const std::string& name, Access) override {
@@ -274,6 +304,8 @@ class PosixConsole : public Console {
   }
 
   bool IsTerminal(Stream stream) override { return ::isatty(stream == Stream::kOutput ? 1 : 2) == 1; }
+
+  Shell shell() const override { return Shell::kPosix; }
 
   void KeepStandardStreams() override {
     for (int fd = 0; fd < 3; ++fd) {

@@ -45,8 +45,8 @@ std::uint64_t g_next_id = 1;
 
 class MemoryFile : public File {
  public:
-  MemoryFile(std::string name, std::shared_ptr<Stored> stored)
-      : File(std::move(name)), stored_(std::move(stored)) {
+  MemoryFile(std::string name, std::shared_ptr<Stored> stored, bool created)
+      : File(std::move(name)), stored_(std::move(stored)), created_(created) {
     stored_->open = true;
   }
   ~MemoryFile() override { Close(); }
@@ -83,10 +83,12 @@ class MemoryFile : public File {
   std::optional<std::uint64_t> Size() override { return stored_->bytes.size(); }
   bool inherited() const override { return false; }
   std::optional<std::uint64_t> AppendPoint() override { return std::nullopt; }
+  bool created() const override { return created_; }
 
  private:
   std::shared_ptr<Stored> stored_;
   std::size_t at_ = 0;
+  bool created_;
 };
 
 class WebEnv : public Env {
@@ -94,13 +96,21 @@ class WebEnv : public Env {
   Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override {
     auto found = g_files.find(name);
     if (access == Access::kRead && found == g_files.end()) return Failure(ENOENT);
-    if (found == g_files.end()) {
+    bool created = found == g_files.end();
+    if (created) {
       found = g_files.emplace(name, std::make_shared<Stored>()).first;
       found->second->id = g_next_id++;
     }
     if (found->second->open) return Failure(EBUSY);
-    *file = std::make_unique<MemoryFile>(name, found->second);
+    *file = std::make_unique<MemoryFile>(name, found->second, created);
     return {};
+  }
+
+  bool RemoveIfEmpty(const std::string& name) override {
+    auto found = g_files.find(name);
+    if (found == g_files.end() || found->second->open || !found->second->bytes.empty()) return false;
+    g_files.erase(found);
+    return true;
   }
 
   std::optional<FileId> Identify(const std::string& name, Access) override {

@@ -72,8 +72,9 @@ std::optional<FileId> IdOf(HANDLE h) {
 
 class WindowsFile : public File {
  public:
-  WindowsFile(std::string name, HANDLE h, bool owned)
-      : File(std::move(name)), h_(h), owned_(owned), regular_(GetFileType(h) == FILE_TYPE_DISK) {}
+  WindowsFile(std::string name, HANDLE h, bool owned, bool created = false)
+      : File(std::move(name)), h_(h), owned_(owned), regular_(GetFileType(h) == FILE_TYPE_DISK),
+        created_(created) {}
   ~WindowsFile() override {
     if (h_ != INVALID_HANDLE_VALUE && owned_) CloseHandle(h_);
   }
@@ -130,6 +131,7 @@ class WindowsFile : public File {
   }
 
   bool inherited() const override { return !owned_; }
+  bool created() const override { return created_; }
 
   std::optional<std::uint64_t> AppendPoint() override {
     LARGE_INTEGER zero{}, at;
@@ -143,6 +145,7 @@ class WindowsFile : public File {
   HANDLE h_;
   bool owned_;
   bool regular_;
+  bool created_;
 };
 
 BOOL WINAPI OnControl(DWORD event) {
@@ -165,8 +168,26 @@ class WindowsEnv : public Env {
                            nullptr, access == Access::kRead ? OPEN_EXISTING : OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return LastFailure();
-    *file = std::make_unique<WindowsFile>(name, h, true);
+    // OPEN_ALWAYS says when the file was there.
+    bool created = access == Access::kWrite && GetLastError() != ERROR_ALREADY_EXISTS;
+    *file = std::make_unique<WindowsFile>(name, h, true, created);
     return {};
+  }
+
+  bool RemoveIfEmpty(const std::string& name) override {
+    // Sharing nothing, as every Miravel opens it: no one holds it meanwhile.
+    // Not through a link.
+    HANDLE h = CreateFileW(Wide(name).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_DISPOSITION_INFO gone{TRUE};
+    bool removed = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+                   !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+                   info.nFileSizeHigh == 0 && info.nFileSizeLow == 0 &&
+                   SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+    CloseHandle(h);
+    return removed;
   }
 
   std::optional<FileId> Identify(const std::string& name, Access) override {
@@ -241,6 +262,8 @@ class WindowsConsole : public Console {
     return GetConsoleMode(GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
                           &mode) != 0;
   }
+
+  Shell shell() const override { return Shell::kWindows; }
 
   std::unique_ptr<File> OpenStandard(Access access, std::string name) override {
     return std::make_unique<WindowsFile>(

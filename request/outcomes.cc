@@ -84,8 +84,7 @@ constexpr MessageRow kMessages[] = {
     {MessageId::kIncompleteOutput, Outcome::kFileFailure, kFileError,
      "{path}に書き込まれたデータは途中までです。", kWarn, true},
     {MessageId::kLooksLikeUtf8, Outcome::kHeaderMismatch, "入力ファイルエラー",
-     "{path}はUTF-8で書かれているようです。MiravelはShift-JIS（コードページ932）のファイルを読みます。"
-     "iconv -f UTF-8 -t CP932 {path} > 新しい名前.csv で変換できます。",
+     "{path}はUTF-8で書かれているようです。MiravelはShift-JIS（コードページ932）のファイルを読みます。",
      kWarn, true},
     {MessageId::kUnreadAfterMark, Outcome::kConverted, "警告",
      "{line}行目のファイル終端記号（0x1A）より後の{bytes}バイトは読んでいません。", kWarn, false},
@@ -94,6 +93,56 @@ constexpr MessageRow kMessages[] = {
     {MessageId::kCalendarNotRead, Outcome::kNotSupported, "インフォメーション",
      "このMiravelはiCalendar形式を読み込めません。", kWarn, true},
 };
+
+// What to do with an input in UTF-8, by where the message is read: with
+// {quoted} for the file's name as that front's shell takes it.
+struct AdviceRow {
+  Front front;
+  bool marked;  // for a file that begins with a byte order mark
+  std::string_view text;
+};
+
+constexpr AdviceRow kUtf8Advice[] = {
+    {Front::kDialog, false,
+     "エディタや表計算ソフトでこのファイルを開き、「名前を付けて保存」で文字コード（エンコード）に"
+     "Shift-JISを選んで保存し直してください（メモ帳では「ANSI」、Excelではファイルの種類"
+     "「CSV (コンマ区切り)」、LibreOfficeでは文字セット「日本語 (Windows-932)」）。"
+     "保存し直したファイルを入力にして、もう一度実行してください。"},
+    {Front::kPage, false,
+     "エディタや表計算ソフトでこのファイルを開き、「名前を付けて保存」で文字コード（エンコード）に"
+     "Shift-JISを選んで保存し直してください（メモ帳では「ANSI」、Excelではファイルの種類"
+     "「CSV (コンマ区切り)」、LibreOfficeでは文字セット「日本語 (Windows-932)」）。"
+     "保存し直したファイルを選んで、もう一度実行してください。"},
+    // Windows PowerShell, which every Windows has, started from whatever
+    // shell the user is in, with the code page named: its own "Default" is
+    // the system's code page, and means UTF-8 in PowerShell 7.
+    {Front::kWindowsCommandLine, false,
+     "次の1行で変換できます。\n"
+     "powershell -NoProfile -Command \"[IO.File]::WriteAllText('新しい名前.csv', "
+     "[IO.File]::ReadAllText({quoted}), [Text.Encoding]::GetEncoding(932))\""},
+    {Front::kPosixCommandLine, false,
+     "次のコマンドで変換できます。\niconv -f UTF-8 -t CP932 {quoted} > 新しい名前.csv"},
+    // iconv takes a byte order mark for a character that code page 932
+    // lacks, and stops there.
+    {Front::kPosixCommandLine, true,
+     "次のコマンドで、先頭のBOMを除いて変換できます。\n"
+     "tail -c +4 {quoted} | iconv -f UTF-8 -t CP932 > 新しい名前.csv"},
+};
+
+// A name as the front's shell takes it whole: in single quotes, with a
+// quote in it written as that shell writes one.
+std::string Quoted(Front front, std::string_view name) {
+  std::string_view quote = front == Front::kWindowsCommandLine ? "''" : "'\\''";
+  std::string out = "'";
+  for (char c : name) {
+    if (c == '\'') {
+      out += quote;
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
 
 // MakeMessage finds a row by its id's place.
 constexpr bool InIdOrder() {
@@ -149,6 +198,20 @@ std::string ExitCodeText(const OutcomeRow& row) {
 }
 
 std::span<const MessageRow> MessageTable() { return kMessages; }
+
+std::string Utf8Advice(Front front, std::string_view path, bool marked) {
+  const AdviceRow* found = nullptr;
+  for (const AdviceRow& row : kUtf8Advice) {
+    if (row.front == front && (found == nullptr || row.marked == marked)) found = &row;
+  }
+  if (found == nullptr) return {};
+  std::string text(found->text);
+  constexpr std::string_view kName = "{quoted}";
+  if (std::size_t at = text.find(kName); at != std::string::npos) {
+    text.replace(at, kName.size(), Quoted(front, WithControlsShown(path)));
+  }
+  return text;
+}
 
 Message MakeMessage(MessageId id, const MessageValues& values) {
   const MessageRow& row = kMessages[static_cast<int>(id)];

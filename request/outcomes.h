@@ -87,6 +87,15 @@ enum class MessageId {
   kCalendarNotRead,
 };
 
+// Where a message is read, which says what to do next in that world: a
+// dialog, the web page, or a command line and the shell it is typed into.
+enum class Front { kDialog, kPage, kWindowsCommandLine, kPosixCommandLine };
+
+// How a user of `front` makes Shift-JIS of the UTF-8 file `path`, which
+// begins with a byte order mark or not: a line or more, the file's name
+// quoted for a shell.
+std::string Utf8Advice(Front front, std::string_view path, bool marked);
+
 struct MessageRow {
   MessageId id;
   Outcome outcome;

@@ -48,11 +48,15 @@ std::optional<MessageId> FailedCheck(const Settings& s, Checks checks, Env& env)
 struct TestOpen {
   bool ok = false;
   std::unique_ptr<File> kept;
+  Status failure;        // why it did not open
+  bool created = false;  // the open made the file
 };
 
 TestOpen OpenOnce(Env& env, const std::string& name, Access access) {
   TestOpen test;
-  if (!env.Open(name, access, &test.kept).ok()) return test;
+  test.failure = env.Open(name, access, &test.kept);
+  if (!test.failure.ok()) return test;
+  test.created = test.kept->created();
   if (test.kept->regular()) {
     test.ok = test.kept->Close().ok();
     test.kept.reset();
@@ -91,12 +95,15 @@ class Reporter {
     return (*this)(failure.id, failure.values);
   }
 
-  // A file that did not open: its open failure, or the interruption that
+  // A file that did not open: its open failure, with the system's reason
+  // on a line of its own where one is given, or the interruption that
   // broke the open off.
-  RequestResult OpenFailed(MessageId id, const std::string& path) {
+  RequestResult OpenFailed(MessageId id, const std::string& path, const std::string& reason = {}) {
     signal_number_ = env_.interruption().load();
     if (signal_number_ != 0) return (*this)(MessageId::kInterrupted);
-    return (*this)(id, MessageValues::Path(path));
+    MessageValues values = MessageValues::Path(path);
+    if (!reason.empty()) values.notes.push_back(reason);
+    return (*this)(id, values);
   }
 
  private:
@@ -108,8 +115,10 @@ class Reporter {
 // A line in UTF-8, as most editors save a file today: it opens with a
 // byte order mark, or holds characters beyond ASCII and nothing that is
 // not UTF-8. Shift-JIS text is almost never valid UTF-8.
+bool BeginsWithMark(std::string_view line) { return line.substr(0, 3) == "\xEF\xBB\xBF"; }
+
 bool LooksLikeUtf8(std::string_view line) {
-  if (line.substr(0, 3) == "\xEF\xBB\xBF") return true;
+  if (BeginsWithMark(line)) return true;
   bool beyond_ascii = false;
   for (std::size_t i = 0; i < line.size();) {
     auto b = static_cast<unsigned char>(line[i]);
@@ -151,11 +160,19 @@ Run RunOf(const Settings& s) {
 std::string Why(const Problem& p) { return p.detail.empty() ? "" : "（" + std::string(p.detail) + "）"; }
 std::string Remark(const std::string& remark) { return "。" + remark; }
 
-// The options of a run; `*utf8` is set when the input's header line that
-// did not match looks like UTF-8.
-ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env, bool* utf8) {
+// An input's header line that did not match, as UTF-8 tells it.
+struct Utf8Header {
+  bool looks = false;
+  bool marked = false;  // it begins with a byte order mark
+};
+
+// The options of a run; `*utf8` is set from the input's header line that
+// did not match.
+ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env, Utf8Header* utf8) {
   ConvertOptions options;
-  options.header_mismatch = [utf8](std::string_view line) { *utf8 = LooksLikeUtf8(line); };
+  options.header_mismatch = [utf8](std::string_view line) {
+    *utf8 = {LooksLikeUtf8(line), BeginsWithMark(line)};
+  };
   options.pi3000 = s.pi3000;
   options.run_date = [&env] { return env.LocalDate(); };
   options.local_time = [&env](std::int64_t seconds) { return env.LocalTimeAt(seconds); };
@@ -165,11 +182,13 @@ ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env, bool* utf8
   return options;
 }
 
-// The header mismatch's values: a note on how to convert an input that
-// looks like UTF-8.
-MessageValues Utf8Note(bool utf8, const std::string& input) {
+// The header mismatch's values: a note on an input that looks like
+// UTF-8, and how to make Shift-JIS of it where the message is read.
+MessageValues Utf8Note(const Utf8Header& utf8, const std::string& input, const RequestUi& ui) {
   MessageValues values;
-  if (utf8) values.notes.push_back(MakeMessage(MessageId::kLooksLikeUtf8, MessageValues::Path(input)).text);
+  if (!utf8.looks) return values;
+  values.notes.push_back(MakeMessage(MessageId::kLooksLikeUtf8, MessageValues::Path(input)).text);
+  values.notes.push_back(Utf8Advice(ui.front(), input, utf8.marked));
   return values;
 }
 
@@ -196,7 +215,9 @@ std::optional<RequestResult> Prepare(const Settings& s, Checks checks, Reporter&
   if (!plan.in.ok) return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   if (checks == Checks::kAll) {
     plan.out = OpenOnce(env, s.output_path, Access::kWrite);
-    if (!plan.out.ok) return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
+    if (!plan.out.ok) {
+      return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path, plan.out.failure.reason());
+    }
   }
   plan.entry = FindConverter(*s.link, *s.direction, *s.data_type);
   if (plan.entry == nullptr) return report(MessageId::kNotSupported);
@@ -205,18 +226,16 @@ std::optional<RequestResult> Prepare(const Settings& s, Checks checks, Reporter&
   return std::nullopt;
 }
 
-}  // namespace
-
-RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
+// A conversion request, with what it opened left for its caller.
+RequestResult Requested(const Settings& s, RequestUi& ui, Env& env, Plan& plan,
+                        std::unique_ptr<OutputFile>& output) {
   Reporter report(ui, env);
-  Plan plan;
   if (std::optional<RequestResult> stopped = Prepare(s, Checks::kAll, report, env, plan)) return *stopped;
 
   // Opened in this order so that the output closes first on any way out.
   // Another Miravel may have taken a file since its test open: that is
   // still the file's open failure.
   std::unique_ptr<InputFile> input;
-  std::unique_ptr<OutputFile> output;
   std::optional<Failure> failed =
       Guarded(nullptr, env, [&] { input = OpenInput(plan.in, env, s.input_path); });
   if (failed && failed->id == MessageId::kOpenFailure) {
@@ -228,7 +247,7 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
                              : std::make_unique<OutputFile>(env, s.output_path);
     });
     if (failed && failed->id == MessageId::kOpenFailure) {
-      return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path);
+      return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path, failed->values.reason);
     }
   }
   if (failed) return report(*failed);
@@ -236,7 +255,7 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   std::int64_t records = -1;
   ConvertResult result = ConvertResult::kConverted;
   std::string detail;
-  bool utf8 = false;
+  Utf8Header utf8;
   ConvertOptions options = OptionsFor(s, ui, env, &utf8);
   options.unread = [&ui](const UnreadAfterMark& unread) {
     MessageValues values;
@@ -255,7 +274,7 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
       return report.Detailed(MessageId::kConverted, MessageValues::Count(records), records, detail);
     case ConvertResult::kHeaderMismatch: {
       RequestResult done =
-          report.Detailed(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path), std::nullopt, detail);
+          report.Detailed(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path, ui), std::nullopt, detail);
       ui.AfterHeaderMismatch();
       return done;
     }
@@ -263,6 +282,20 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
       break;
   }
   return report.Detailed(MessageId::kMalformedRecord, MessageValues::Count(records), records, detail);
+}
+
+}  // namespace
+
+RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
+  Plan plan;
+  std::unique_ptr<OutputFile> output;
+  RequestResult result = Requested(s, ui, env, plan, output);
+  // A run that wrote nothing leaves no empty file where there was none:
+  // one its test open made goes again, once no one holds it.
+  bool written = output != nullptr && output->written();
+  output.reset();
+  if (plan.out.created && !written) env.RemoveIfEmpty(s.output_path);
+  return result;
 }
 
 RequestResult CheckInput(const Settings& s, RequestUi& ui,
@@ -275,7 +308,7 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
 
   std::int64_t records = 0, malformed = 0;
   ConvertResult result = ConvertResult::kConverted;
-  bool utf8 = false;
+  Utf8Header utf8;
   ConvertOptions options = OptionsFor(s, ui, env, &utf8);
   options.report = [&](const Problem& p) {
     if (!p.approximated) ++malformed;
@@ -291,7 +324,7 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
   if (failed) return report(*failed);
   switch (result) {
     case ConvertResult::kHeaderMismatch:
-      return report.Detailed(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path), std::nullopt, detail);
+      return report.Detailed(MessageId::kHeaderMismatch, Utf8Note(utf8, s.input_path, ui), std::nullopt, detail);
     case ConvertResult::kConverted:
       return report.Detailed(MessageId::kCheckedSound, MessageValues::Count(records), std::nullopt, remark);
     case ConvertResult::kMalformedRecord: break;

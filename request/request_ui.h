@@ -1,6 +1,6 @@
 // What a conversion request needs of its front end: a place to show one
-// message, the dialog's step after a header mismatch, and a place to show
-// how far a long run has come.
+// message, where it is read, the dialog's step after a header mismatch,
+// and a place to show how far a long run has come.
 #ifndef MIRAVEL_REQUEST_REQUEST_UI_H_
 #define MIRAVEL_REQUEST_REQUEST_UI_H_
 
@@ -14,6 +14,8 @@ class RequestUi {
   virtual ~RequestUi() = default;
   // Beeps when the message asks for it, then shows it.
   virtual void ShowMessage(const Message& message) = 0;
+  // Where the messages are read, for the advice they give.
+  virtual Front front() const = 0;
   // Once the header-mismatch message is closed: the dialog empties its
   // input field and moves the focus there.
   virtual void AfterHeaderMismatch() {}

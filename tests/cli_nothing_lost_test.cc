@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "tests/cli_fixture.h"
@@ -214,29 +215,48 @@ TEST_F(CliTest, MessagesSayWhatHappened) {
                           in + " /dev/full");
   EXPECT_EQ(japanese.exit_code, 7);
   EXPECT_NE(japanese.err.find("（デバイスに空き領域がありません）"), std::string::npos) << japanese.err;
+  // And an output that does not open says why, on its own line.
+  Result no_folder = Shell("LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8 " + testing::kConvert + " " + kOfficeSchedule +
+                           in + " " + dir / "no/out.csv");
+  EXPECT_EQ(no_folder.err, "出力ファイルエラー: " + dir / "no/out.csv" +
+                               "でエラー発生\nそのようなファイルやディレクトリはありません\n");
 }
 
 // An input in UTF-8, as editors save files today, is told to be one, with
-// the command that converts it.
-TEST_F(CliTest, AnInputInUtf8IsToldHowToConvert) {
-  const std::string utf8_header = R"("S","アラーム","スケジュール内容","予定日","開始時間","終了時間","アラーム時間")";
-  const std::string note = "はUTF-8で書かれているようです。MiravelはShift-JIS（コードページ932）のファイルを読みます。"
-                           "iconv -f UTF-8 -t CP932 ";
+// the command that makes Shift-JIS of it, which does: typed as it is, into
+// the shell, it gives a file that converts. The name is quoted whole.
+TEST_F(CliTest, AnInputInUtf8IsToldTheCommandThatConvertsIt) {
+  const std::string header = R"("S","アラーム","スケジュール内容","予定日","開始時間","終了時間","アラーム時間")";
+  const std::string record = R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")";
+  const std::string note = "はUTF-8で書かれているようです。MiravelはShift-JIS（コードページ932）のファイルを読みます。\n";
+  const std::string name = dir / "it's a schedule.csv";
   const struct {
     std::string input;
     bool told;
   } cases[] = {
-      {utf8_header + "\r\n", true},
-      {"\xEF\xBB\xBF" + utf8_header + "\r\n", true},
+      {header + "\r\n" + record + "\r\n", true},
+      {"\xEF\xBB\xBF" + header + "\r\n" + record + "\r\n", true},
       {"\xEF\xBB\xBFplain\r\n", true},
       {"plain ASCII\r\n", false},
       {testing::Sjis("\"予定\"") + "\r\n", false},
   };
   for (const auto& c : cases) {
-    testing::WriteFile(in, c.input);
-    Result r = Run(kOfficeSchedule + in + " " + out);
+    testing::WriteFile(name, c.input);
+    Result r = Shell(testing::kConvert + " " + kOfficeSchedule + "\"" + name + "\" " + out);
     EXPECT_EQ(r.exit_code, 4);
-    EXPECT_EQ(r.err.find(in + note + in + " > "), c.told ? r.err.find('\n') + 1 : std::string::npos) << r.err;
+    std::size_t told = r.err.find(name + note);
+    EXPECT_EQ(told, c.told ? r.err.find('\n') + 1 : std::string::npos) << r.err;
+    if (!c.told || told == std::string::npos) continue;
+    // The line after the one that introduces it.
+    std::size_t line = r.err.find('\n', told + name.size() + note.size()) + 1;
+    std::string command = r.err.substr(line, r.err.find('\n', line) - line);
+    EXPECT_NE(command.find("iconv -f UTF-8 -t CP932"), std::string::npos) << r.err;
+    if (c.input.find("plain") != std::string::npos) continue;
+    std::filesystem::remove(dir / "新しい名前.csv");
+    EXPECT_EQ(Shell("cd " + dir.path().string() + " && " + command).exit_code, 0) << command;
+    EXPECT_EQ(Run(kOfficeSchedule + "\"" + dir / "新しい名前.csv" + "\" " + out).out,
+              "1データが正常に変換されましました\n")
+        << command;
   }
 }
 

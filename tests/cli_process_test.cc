@@ -61,7 +61,7 @@ TEST_F(ProcessTest, LockedFilesFailTheirTestOpenAndStayAsTheyAre) {
     EXPECT_EQ(code, locked == in ? 2 : 3);
     EXPECT_EQ(ReadFile(dir / "err"),
               locked == in ? "入力ファイルエラー: " + in + "は存在しません。もしくは壊れています。\n"
-                           : "出力ファイルエラー: " + out + "でエラー発生\n");
+                           : "出力ファイルエラー: " + out + "でエラー発生\nDevice or resource busy\n");
     EXPECT_EQ(ReadFile(out), "precious");
     EXPECT_EQ(ReadFile(in), input);
   }

@@ -47,7 +47,7 @@ TEST_F(CliTest, EachOutcomeHasItsExitCodeAndOneLineOnStderr) {
       {office + dir / "none.csv " + out, 2,
        "入力ファイルエラー: " + dir / "none.csv" + "は存在しません。もしくは壊れています。\n"},
       {office + in + " " + dir / "no/out.csv", 3,
-       "出力ファイルエラー: " + dir / "no/out.csv" + "でエラー発生\n"},
+       "出力ファイルエラー: " + dir / "no/out.csv" + "でエラー発生\nNo such file or directory\n"},
       {office + dir / "bad.csv " + out, 4,
        "入力ファイルエラー: 項目フィールド異常です。データが違うか、項目フィールドが壊れています。\n"},
       {office + dir / "broken.csv " + out, 5,

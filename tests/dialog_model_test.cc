@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -186,6 +187,47 @@ TEST_F(DialogModelTest, OtherOutcomesLeaveTheControlsAsTheyAre) {
     EXPECT_EQ(model.path(PathField::kInput), c.input);
   }
   EXPECT_EQ(view.messages[0].text, "1データが正常に変換されましました");
+}
+
+// What a dialog's user is told to do next is done in a dialog: a UTF-8
+// input is saved again as Shift-JIS, never given a command; an output
+// that does not open says why, on a line of its own; and a run that wrote
+// nothing leaves no new file behind.
+TEST_F(DialogModelTest, MessagesSayWhatToDoInADialog) {
+  std::filesystem::create_directory(dir / "folder");
+  const std::string utf8 = R"("S","アラーム","スケジュール内容","予定日")" "\r\n";
+  const struct {
+    const char* name;
+    std::string input, output;
+    std::string first_line;  // the outcome's own text
+    std::string says;        // on a line after it
+  } cases[] = {
+      {"UTF-8", utf8, out, "項目フィールド異常です。データが違うか、項目フィールドが壊れています。",
+       "「名前を付けて保存」"},
+      {"a missing folder", kGood, dir / "none/out.csv", dir / "none/out.csv" + "でエラー発生", ""},
+      {"a folder", kGood, dir / "folder", dir / "folder" + "でエラー発生", ""},
+  };
+  std::vector<std::string> seconds;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFile(in, c.input);
+    ChooseSchedule(in);
+    model.SetPath(PathField::kOutput, c.output);
+    view.messages.clear();
+    model.Execute(view, DefaultEnv());
+    ASSERT_EQ(view.messages.size(), 1u);
+    const std::string& text = view.messages[0].text;
+    std::size_t end = text.find('\n');
+    ASSERT_NE(end, std::string::npos) << text;
+    EXPECT_EQ(text.substr(0, end), c.first_line);
+    std::string rest = text.substr(end + 1);
+    EXPECT_FALSE(rest.empty());
+    EXPECT_NE(rest.find(c.says), std::string::npos) << rest;
+    for (const char* command : {"iconv", "powershell"}) EXPECT_EQ(rest.find(command), std::string::npos) << rest;
+    seconds.push_back(rest);
+  }
+  EXPECT_NE(seconds[1], seconds[2]);  // the two reasons are told apart
+  EXPECT_FALSE(std::filesystem::exists(out));  // the UTF-8 run wrote nothing
 }
 
 TEST_F(DialogModelTest, AWarningComesInItsOwnBoxBeforeTheResult) {

@@ -64,5 +64,27 @@ TEST_F(WindowsEnvTest, AFolderIsNoInputAndReasonsAreTheSystems) {
   EXPECT_FALSE(s.reason().empty());
 }
 
+// An open for writing says when it made the file; only an empty file
+// that no one holds goes again.
+TEST_F(WindowsEnvTest, WhatAnOpenMadeAndWhatMayGoAgain) {
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(DefaultEnv().Open(out, Access::kWrite, &file).ok());
+  EXPECT_TRUE(file->created());
+  EXPECT_FALSE(DefaultEnv().RemoveIfEmpty(out));  // held by another Miravel
+  ASSERT_TRUE(file->Close().ok());
+  ASSERT_TRUE(DefaultEnv().Open(out, Access::kWrite, &file).ok());
+  EXPECT_FALSE(file->created());
+  ASSERT_TRUE(file->Close().ok());
+  std::filesystem::create_directory(dir / "folder");
+  const struct {
+    std::string name;
+    bool goes;
+  } cases[] = {{out, true}, {in, false}, {dir / "folder", false}, {dir / "missing.csv", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DefaultEnv().RemoveIfEmpty(c.name), c.goes) << c.name;
+    EXPECT_EQ(std::filesystem::exists(c.name), !c.goes && c.name != dir / "missing.csv") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace miravel

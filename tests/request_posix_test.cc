@@ -71,6 +71,42 @@ TEST_F(RequestPosixTest, FifosAreOpenedOnce) {
   EXPECT_EQ(received, direct.output);
 }
 
+// An open for writing says when it made the file; only an empty file
+// that no one holds goes again, never what a name links to, a FIFO or a
+// folder.
+TEST(EnvPosixTest, WhatAnOpenMadeAndWhatMayGoAgain) {
+  testing::TempDir dir;
+  const std::string made = dir / "made.csv";
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(DefaultEnv().Open(made, Access::kWrite, &file).ok());
+  EXPECT_TRUE(file->created());
+  ASSERT_TRUE(file->Close().ok());
+  ASSERT_TRUE(DefaultEnv().Open(made, Access::kWrite, &file).ok());
+  EXPECT_FALSE(file->created());
+  // Held by another Miravel: it stays.
+  EXPECT_FALSE(DefaultEnv().RemoveIfEmpty(made));
+  ASSERT_TRUE(file->Close().ok());
+
+  testing::WriteFile(dir / "full.csv", "x");
+  testing::WriteFile(dir / "target.csv", "");
+  std::filesystem::create_symlink(dir / "target.csv", dir / "link.csv");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder");
+  const struct {
+    std::string name;
+    bool goes;
+  } cases[] = {
+      {made, true}, {dir / "full.csv", false}, {dir / "link.csv", false}, {dir / "fifo", false},
+      {dir / "folder", false}, {dir / "missing.csv", false}, {"/dev/null", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DefaultEnv().RemoveIfEmpty(c.name), c.goes) << c.name;
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(c.name)), !c.goes && c.name != dir / "missing.csv")
+        << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "target.csv"));
+}
+
 TEST(ConvertPosixTest, AWriteFailureIsThrownNamingTheFile) {
   testing::TempDir dir;
   testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer));

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "convert/converters.h"
@@ -70,7 +75,7 @@ TEST_F(RequestFilesTest, FailedTestOpensNameThePathAndTouchNothingElse) {
   for (const auto& c : cases) {
     Executed e = Execute({0, 0, 0, c.in, c.out});
     const Message& m = e.Only();
-    EXPECT_EQ(m.text, c.text);
+    EXPECT_EQ(m.text.substr(0, m.text.find('\n')), c.text);
     EXPECT_EQ(m.title, c.title);
     EXPECT_EQ(m.flags, 0);
     EXPECT_TRUE(m.beep);
@@ -79,6 +84,93 @@ TEST_F(RequestFilesTest, FailedTestOpensNameThePathAndTouchNothingElse) {
   EXPECT_EQ(ReadFile(in), kGood);
 }
 
+
+// The output's message word for word, then the system's own reason for
+// the open on a line of its own: what to fix is told apart.
+TEST_F(RequestFilesTest, AnOutputThatDoesNotOpenSaysWhy) {
+  std::filesystem::create_directory(dir / "folder");
+  WriteFile(out, "precious");
+  std::unique_ptr<File> held;  // another Miravel's
+  const struct {
+    const char* name;
+    std::string out;
+    int write_protected;  // the system's error for a file that may not be written; 0: none
+    bool in_use;
+  } cases[] = {
+      {"a missing folder", dir / "no/such.csv", 0, false},
+      {"a folder", dir / "folder", 0, false},
+      {"a write-protected file", out, EACCES, false},
+      {"a file in use", out, 0, true},
+  };
+  std::vector<std::string> reasons;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.in_use) {
+      ASSERT_TRUE(DefaultEnv().Open(c.out, Access::kWrite, &held).ok());
+    }
+    std::unique_ptr<File> tried;
+    std::string reason = c.write_protected != 0 ? std::strerror(c.write_protected)
+                                                : DefaultEnv().Open(c.out, Access::kWrite, &tried).reason();
+    ASSERT_FALSE(reason.empty());
+    testing::TestEnv env;
+    if (c.write_protected != 0) env.FailNth(testing::FaultOp::kOpen, 2, c.write_protected);
+    testing::RecordingUi ui;
+    EXPECT_EQ(RunRequest(Request{0, 0, 0, in, c.out}.For(), ui, env).outcome, Outcome::kOutputOpenFailed);
+    const Message& m = testing::OnlyMessage(ui);
+    EXPECT_EQ(m.text, c.out + "でエラー発生\n" + reason);
+    EXPECT_EQ(m.title, "出力ファイルエラー");
+    reasons.push_back(reason);
+    if (held) held->Close();
+    held.reset();
+  }
+  EXPECT_EQ(std::set<std::string>(reasons.begin(), reasons.end()).size(), reasons.size());
+  EXPECT_EQ(ReadFile(out), "precious");
+}
+
+// A run that writes nothing takes back the file its test open made, and
+// leaves one that was there as it was; a run that writes keeps its file.
+TEST_F(RequestFilesTest, ARunThatWritesNothingLeavesNoFileItMade) {
+  const std::string utf8_header =
+      R"("S","アラーム","スケジュール内容","予定日","開始時間","終了時間","アラーム時間")" "\r\n";
+  const std::string headers = testing::InputHeaders(ScheduleZaurusToOrganizer);
+  const struct {
+    const char* name;
+    std::string input;
+    Request request;
+    std::function<void(testing::TestEnv&)> fault;
+    bool writes;
+  } cases[] = {
+      {"a header mismatch", "not a header\r\n", {0, 0, 0, in, out}, nullptr, false},
+      {"an input in UTF-8", utf8_header, {0, 0, 0, in, out}, nullptr, false},
+      {"an empty input", "", {0, 0, 0, in, out}, nullptr, false},
+      {"ZDTRAN action lists", kGood, {1, 2, 0, in, out}, nullptr, false},
+      {"interrupted before writing", kGood, {0, 0, 0, in, out},
+       [](testing::TestEnv& env) { env.InterruptNth(testing::FaultOp::kRead, 1, 2); }, false},
+      {"the input taken after its test open", kGood, {0, 0, 0, in, out},
+       [](testing::TestEnv& env) { env.FailNth(testing::FaultOp::kOpen, 3, EBUSY); }, false},
+      {"the header alone", headers, {0, 0, 0, in, out}, nullptr, true},
+      {"a conversion", kGood, {0, 0, 0, in, out}, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    for (bool there : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (there ? ", into a file that was there" : ""));
+      WriteFile(in, c.input);
+      std::filesystem::remove(out);
+      if (there) WriteFile(out, "precious");
+      testing::TestEnv env;
+      if (c.fault) c.fault(env);
+      testing::RecordingUi ui;
+      RunRequest(c.request.For(), ui, env);
+      if (c.writes) {
+        EXPECT_NE(ReadFile(out).find(testing::OutputHeaders(ScheduleZaurusToOrganizer)), std::string::npos);
+      } else if (there) {
+        EXPECT_EQ(ReadFile(out), "precious");
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(out));
+      }
+    }
+  }
+}
 
 TEST_F(RequestFilesTest, ReportsTheConvertedCount) {
   Executed e = Execute({0, 0, 0, in, out});
@@ -117,7 +209,50 @@ TEST_F(RequestFilesTest, HeaderMismatchAsksTheFrontEndToEmptyItsInputField) {
   EXPECT_TRUE(m.beep);
   EXPECT_EQ(e.ui.after_mismatch, 1);
   EXPECT_EQ(e.result.records, std::nullopt);  // no record was counted
-  EXPECT_EQ(ReadFile(out), "");
+}
+
+// An input in UTF-8 is told to be one, after the mismatch's own text, with
+// what to do in the world of the front that shows it.
+TEST_F(RequestFilesTest, AnInputInUtf8IsToldWhatToDoWhereTheMessageIsRead) {
+  const std::string header =
+      R"("S","アラーム","スケジュール内容","予定日","開始時間","終了時間","アラーム時間")" "\r\n";
+  const std::string note = "はUTF-8で書かれているようです。MiravelはShift-JIS（コードページ932）のファイルを読みます。";
+  const struct {
+    Front front;
+    bool marked;
+    std::vector<std::string> says;
+    std::vector<std::string> never;
+  } cases[] = {
+      {Front::kDialog, false, {"「名前を付けて保存」", "「ANSI」", "入力にして"}, {"iconv", "powershell"}},
+      {Front::kPage, true, {"「名前を付けて保存」", "「CSV (コンマ区切り)」", "選んで"}, {"iconv", "powershell"}},
+      {Front::kWindowsCommandLine, false,
+       {"\npowershell -NoProfile -Command \"[IO.File]::WriteAllText('新しい名前.csv', [IO.File]::ReadAllText('" +
+        in + "'), [Text.Encoding]::GetEncoding(932))\""},
+       {"iconv"}},
+      {Front::kPosixCommandLine, false, {"\niconv -f UTF-8 -t CP932 '" + in + "' > 新しい名前.csv"}, {"tail"}},
+      {Front::kPosixCommandLine, true, {"\ntail -c +4 '" + in + "' | iconv -f UTF-8 -t CP932 > 新しい名前.csv"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.front) << (c.marked ? " with a mark" : ""));
+    WriteFile(in, (c.marked ? "\xEF\xBB\xBF" : "") + header);
+    testing::TestEnv env;
+    testing::RecordingUi ui;
+    ui.where = c.front;
+    RunRequest(Request{0, 0, 0, in, out}.For(), ui, env);
+    const std::string& text = testing::OnlyMessage(ui).text;
+    const std::string lead = "項目フィールド異常です。データが違うか、項目フィールドが壊れています。\n" + in + note + "\n";
+    ASSERT_EQ(text.substr(0, lead.size()), lead);
+    for (const std::string& said : c.says) EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
+    for (const std::string& not_said : c.never) EXPECT_EQ(text.find(not_said), std::string::npos) << text;
+  }
+}
+
+// A name is quoted whole for the shell of the line that names it.
+TEST(Utf8AdviceTest, QuotesTheNameForItsShell) {
+  EXPECT_NE(Utf8Advice(Front::kPosixCommandLine, "/tmp/it's a.csv", false).find("'/tmp/it'\\''s a.csv'"),
+            std::string::npos);
+  EXPECT_NE(Utf8Advice(Front::kWindowsCommandLine, "C:\\it's a.csv", false).find("ReadAllText('C:\\it''s a.csv')"),
+            std::string::npos);
 }
 
 TEST_F(RequestFilesTest, ZdtranActionListsAreNotSupportedAfterTheTestOpens) {

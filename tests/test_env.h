@@ -31,6 +31,7 @@ class FileWrapper : public File {
   std::optional<std::uint64_t> Size() override { return file_->Size(); }
   bool inherited() const override { return file_->inherited(); }
   std::optional<std::uint64_t> AppendPoint() override { return file_->AppendPoint(); }
+  bool created() const override { return file_->created(); }
 
  private:
   std::unique_ptr<File> file_;
@@ -73,12 +74,14 @@ class TestEnv : public EnvWrapper {
 class RecordingUi : public RequestUi {
  public:
   void ShowMessage(const Message& message) override { shown.push_back(message); }
+  Front front() const override { return where; }
   void AfterHeaderMismatch() override { ++after_mismatch; }
   void ShowProgress(const Progress& p) override { progress.push_back(p); }
 
   std::vector<Message> shown;
   std::vector<Progress> progress;
   int after_mismatch = 0;
+  Front where = Front::kDialog;
 };
 
 }  // namespace miravel::testing

@@ -116,6 +116,7 @@ class PageUi : public RequestUi {
  public:
   explicit PageUi(val progress) : progress_(std::move(progress)) {}
   void ShowMessage(const Message& message) override { message_ = message; }
+  Front front() const override { return Front::kPage; }
   void AfterHeaderMismatch() override { clear_input_ = true; }
   void ShowProgress(const Progress& p) override {
     if (progress_.typeOf().as<std::string>() != "function") return;

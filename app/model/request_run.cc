@@ -21,6 +21,7 @@ class RequestRun::Ui : public RequestUi {
   void ShowMessage(const Message& message) override {
     steps.push_back({RequestStep::Kind::kMessage, message});
   }
+  Front front() const override { return Front::kDialog; }
   // A warning is shown in its own box, before the result it goes with.
   void ShowWarning(const Message& message) override { ShowMessage(message); }
   void AfterHeaderMismatch() override { steps.push_back({RequestStep::Kind::kAfterHeaderMismatch, {}}); }

@@ -143,6 +143,8 @@ class OutputFile {
   // Gives up a conversion that cannot finish: drops what is buffered,
   // cuts the file back to its origin where it can be cut, and closes it.
   Discarded Discard() noexcept;
+  // Whether anything has reached the file.
+  bool written() const { return written_; }
   // Where its own bytes begin.
   const OutputOrigin& origin() const { return origin_; }
   const std::string& path() const { return file_->name(); }
