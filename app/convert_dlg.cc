@@ -220,7 +220,9 @@ void CConvertDlg::OnHelp() {
     // Beside the dialog, so that both stay in sight.
     if (QScreen* on = screen()) {
       QRect place = PlaceBeside(frameGeometry(), on->availableGeometry(), HelpWindow::WantedSize());
-      help_->resize(place.size());
+      // The place is the frame's; the help's own frame is taken as the
+      // dialog's, before it has one.
+      help_->resize(place.size() - (frameGeometry().size() - geometry().size()));
       help_->move(place.topLeft());
     }
   }

@@ -7,8 +7,17 @@
 namespace miravel {
 
 QPalette ModeButton::PressedPalette(QPalette palette) {
-  // The face of a button held down, dark enough to tell at a glance.
-  palette.setColor(QPalette::Button, palette.color(QPalette::Button).darker(118));
+  // A face tinted with the selection's colour, which no disabled button
+  // has: grey would read as one that cannot be pressed. The text stays the
+  // button's own.
+  const QColor face = palette.color(QPalette::Active, QPalette::Button);
+  const QColor tint = palette.color(QPalette::Active, QPalette::Highlight);
+  auto mixed = [&](int a, int b) { return (a * 2 + b) / 3; };
+  const QColor pressed(mixed(face.red(), tint.red()), mixed(face.green(), tint.green()),
+                       mixed(face.blue(), tint.blue()));
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Button, pressed);
+  }
   return palette;
 }
 

@@ -179,7 +179,8 @@ class KeyboardTest : public QObject {
     QVERIFY(list.state & QStyle::State_HasFocus);
     QVERIFY(list.state & QStyle::State_KeyboardFocusChange);  // the style draws the focus frame
     // The mode that is on is drawn as a push button held down, on a face
-    // clearly darker than the other's.
+    // clearly darker than the other's, tinted as no disabled button is, and
+    // with the text of an enabled button.
     QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
     ui().linkSoftList->setFocus();
     QImage on = ui().toZaurusButton->grab().toImage();
@@ -196,6 +197,23 @@ class KeyboardTest : public QObject {
       return qGray(image.pixel(4, image.height() / 2));
     };
     QVERIFY2(face(off) - face(on) >= 40, qPrintable(QStringLiteral("%1 on %2").arg(face(on)).arg(face(off))));
+    const QRgb on_face = on.pixel(4, on.height() / 2);
+    QVERIFY2(qBlue(on_face) - qRed(on_face) >= 30, qPrintable(QColor(on_face).name()));
+    // The text's darkest pixels: an enabled button's, not a disabled one's.
+    auto ink = [](const QImage& image) {
+      int darkest = 255;
+      for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+      }
+      return darkest;
+    };
+    QPushButton disabled(ui().toOrganizerButton->text(), dlg_.get());
+    disabled.setGeometry(ui().toOrganizerButton->geometry());
+    disabled.setFont(ui().toOrganizerButton->font());
+    disabled.setEnabled(false);
+    const int on_ink = ink(on), off_ink = ink(off), disabled_ink = ink(disabled.grab().toImage());
+    QVERIFY2(std::abs(on_ink - off_ink) <= 16 && disabled_ink - on_ink >= 40,
+             qPrintable(QStringLiteral("text %1 on, %2 off, %3 disabled").arg(on_ink).arg(off_ink).arg(disabled_ink)));
   }
 
   void helpOpensBesideTheDialog() {

@@ -1,4 +1,5 @@
 // The real dialog, driven as a user drives it, on Qt's offscreen platform.
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,7 +17,9 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <QUrl>
 #include <QtTest>
@@ -25,6 +28,7 @@
 #include "app/convert_dlg.h"
 #include "app/dialog_units.h"
 #include "app/file_chooser.h"
+#include "app/message_sink.h"
 #include "app/model/dialog_model.h"
 #include "app/progress_window.h"
 #include "convert/schedule.h"
@@ -380,6 +384,37 @@ class DialogTest : public QObject {
     QVERIFY(!QFile::exists(Path("out.csv")));
   }
 
+  // In the dialog's own world: a UTF-8 input is to be saved again, never
+  // given a command; an output that does not open says why on the next
+  // line; a run that wrote nothing leaves no new file.
+  void messagesSayWhatToDoInTheDialog() {
+    testing::WriteFile(Path("utf8.csv").toStdString(),
+                       R"("S","アラーム","スケジュール内容","予定日","開始時間","終了時間","アラーム時間")" "\r\n");
+    WriteZaurusSchedule(Path("in.csv"));
+    QDir(dir_->path()).mkdir(QStringLiteral("folder"));
+    const struct {
+      QString in, out, first, then;
+    } cases[] = {
+        {Path("utf8.csv"), Path("out.csv"), QStringLiteral("項目フィールド異常です。データが違うか、項目フィールドが壊れています。"),
+         QStringLiteral("「名前を付けて保存」")},
+        // The system's words, in the language it gives them in here.
+        {Path("in.csv"), Path("none/out.csv"), Path("none/out.csv") + QStringLiteral("でエラー発生"),
+         QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {Path("in.csv"), Path("folder"), Path("folder") + QStringLiteral("でエラー発生"),
+         QString::fromLocal8Bit(std::strerror(EISDIR))},
+    };
+    for (const auto& c : cases) {
+      ui().inputPathEdit->clear();
+      ui().outputPathEdit->clear();
+      QString text = Execute(0, 0, 0, c.in, c.out).text;
+      text.remove(QChar(0x2060));
+      QCOMPARE(text.section(u'\n', 0, 0), c.first);
+      QVERIFY2(text.section(u'\n', 1).contains(c.then), qPrintable(text));
+      QVERIFY2(!text.contains(QStringLiteral("iconv")), qPrintable(text));
+    }
+    QVERIFY(!QFile::exists(Path("out.csv")));
+  }
+
   void typingReachesTheFields() {
     ui().inputPathEdit->setFocus();
     TypeText(ui().inputPathEdit, QStringLiteral("予定.csv"));
@@ -503,6 +538,76 @@ class DialogTest : public QObject {
     QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("項目フィールド異常です")));
     QTest::mouseClick(ui().exitButton, Qt::LeftButton);
     QTRY_VERIFY(help == nullptr || !help->isVisible());
+  }
+
+  // A screen reader names each control by its label, or by its own text.
+  void everyControlIsNamedForAScreenReader() {
+    const struct {
+      QWidget* control;
+      QString name;
+    } cases[] = {
+        {ui().linkSoftList, QStringLiteral("ﾘﾝｸｿﾌﾄ")},
+        {ui().dataTypeList, QStringLiteral("ﾃﾞｰﾀﾀｲﾌﾟ")},
+        {ui().pi3000Check, QStringLiteral("PI-3000")},
+        {ui().toOrganizerButton, QStringLiteral("ザウルス→オーガナイザー97")},
+        {ui().toZaurusButton, QStringLiteral("オーガナイザー97→ザウルス")},
+        {ui().inputPathEdit, QStringLiteral("入力")},
+        {ui().outputPathEdit, QStringLiteral("出力")},
+        {ui().executeButton, QStringLiteral("実行")},
+        {ui().exitButton, QStringLiteral("終了")},
+        {ui().helpButton, QStringLiteral("ﾍﾙﾌﾟ(H)")},
+        {ui().browseInputButton, QStringLiteral("参照")},
+        {ui().browseOutputButton, QStringLiteral("参照")},
+    };
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(dlg_.get());
+    QVERIFY(dialog != nullptr);
+    QSet<QWidget*> named;
+    for (const auto& c : cases) {
+      QAccessibleInterface* control = QAccessible::queryAccessibleInterface(c.control);
+      QVERIFY(control != nullptr);
+      QCOMPARE(control->text(QAccessible::Name), c.name);
+      QCOMPARE(control->parent()->object(), dlg_.get());  // in the dialog's tree
+      QVERIFY(dialog->indexOfChild(control) >= 0);
+      named.insert(c.control);
+    }
+    // None of the controls the keyboard reaches is left out.
+    for (QWidget* w : dlg_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w->focusPolicy() != Qt::NoFocus) QVERIFY2(named.contains(w), qPrintable(w->objectName()));
+    }
+    // The two 参照 say which file they choose.
+    QString in = QAccessible::queryAccessibleInterface(ui().browseInputButton)->text(QAccessible::Description);
+    QString out = QAccessible::queryAccessibleInterface(ui().browseOutputButton)->text(QAccessible::Description);
+    QVERIFY(in.contains(QStringLiteral("入力")) && out.contains(QStringLiteral("出力")));
+    // The direction that is on is told as on.
+    QTest::mouseClick(ui().toZaurusButton, Qt::LeftButton);
+    QVERIFY(QAccessible::queryAccessibleInterface(ui().toZaurusButton)->state().checked);
+    QVERIFY(!QAccessible::queryAccessibleInterface(ui().toOrganizerButton)->state().checked);
+  }
+
+  // A message is shown as an alert, which a screen reader reads out as it
+  // comes, with its title and every line of its text.
+  void messagesAreAnnounced() {
+    QtMessageSink sink;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name, text;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+      role = a->role();
+      name = a->text(QAccessible::Name);
+      // The word joiners that keep its words whole are not read out.
+      text = a->text(QAccessible::Value).remove(QChar(0x2060));
+      box->close();
+    });
+    QTimer::singleShot(5000, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    sink.Show(dlg_.get(), QStringLiteral("/tmp/x.csvでエラー発生\nそのようなファイルやディレクトリはありません"),
+              QStringLiteral("出力ファイルエラー"), 0);
+    QCOMPARE(role, QAccessible::AlertMessage);
+    QCOMPARE(name, QStringLiteral("出力ファイルエラー"));
+    QCOMPARE(text, QStringLiteral("/tmp/x.csvでエラー発生\nそのようなファイルやディレクトリはありません"));
   }
 
   void minimisedIconIsCentred() {
