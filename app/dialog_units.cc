@@ -6,17 +6,22 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "app/model/dialog_model.h"
+
 namespace miravel {
 
 QFont DialogFont() {
   const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
-  // Fontconfig names a family in the locale's language where the font has
-  // a name in it: "IPA Pゴシック" for a Japanese user, "IPAPGothic" for
-  // others.
-  for (const QString& name :
-       {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-        QStringLiteral("IPA Pゴシック"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"),
-        QStringLiteral("IPAゴシック")}) {
+  // The template's face and Windows' Japanese UI faces where they are
+  // installed; else those of Linux. Fontconfig names a family in the
+  // locale's language where the font has a name in it: "IPA Pゴシック" for
+  // a Japanese user, "IPAPGothic" for others.
+  QStringList names;
+  for (std::string_view face : DialogFaces()) names << QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
+  names.insert(1, QStringLiteral("MS PGothic"));
+  names << QStringLiteral("IPAPGothic") << QStringLiteral("IPA Pゴシック") << QStringLiteral("Noto Sans CJK JP")
+        << QStringLiteral("IPAGothic") << QStringLiteral("IPAゴシック");
+  for (const QString& name : names) {
     if (families.contains(name)) return QFont(name, 9);
   }
   QFont font;

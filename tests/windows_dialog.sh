@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# miravel.exe under Wine, driven from the keyboard as a user would: the
-# window "Miravel" appears; a conversion of each data type made through its
-# controls gives miravel-convert's bytes; an .ics gives the export or, in a
-# build without it, its message; a header mismatch empties the input field
-# and leaves the focus there; the system menu and the context menu open
-# the About box, and Alt+H the help.
-#   windows_dialog.sh MIRAVEL_EXE WINDOWS_CONVERT_EXE LINUX_CONVERT EXAMPLES_DIR
-# Needs DISPLAY (with a window manager), WINEPREFIX with the Japanese fonts
-# mapped, and xdotool.
+# miravel.exe under Wine, driven from the keyboard as a user would: every
+# text of its dialogs has its glyphs in the face it is drawn in, with no
+# font mapped to another, and each label comes just before the control it
+# names; the window "Miravel" appears; a conversion of each data type made
+# through its controls gives miravel-convert's bytes; an .ics gives the
+# export or, in a build without it, its message; a header mismatch empties
+# the input field and leaves the focus there; a file chosen by 参照 shows
+# its name, the caret at its end; the system menu, the context menu, Alt+A
+# and the input field's own context menu open the About box, and Alt+H
+# the help, within the screen.
+#   windows_dialog.sh MIRAVEL_EXE WINDOWS_CONVERT_EXE LINUX_CONVERT EXAMPLES_DIR PROBE_EXE
+# Needs DISPLAY (with a window manager) of 1024 × 768, WINEPREFIX, and
+# xdotool.
 set -euo pipefail
-exe=$(realpath "$1") wexe=$(realpath "$2") linux=$(realpath "$3") examples=$(realpath "$4")
+exe=$(realpath "$1") wexe=$(realpath "$2") linux=$(realpath "$3") examples=$(realpath "$4") probe=$(realpath "$5")
 wine=${WINE:-/usr/lib/wine/wine64}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -80,6 +84,14 @@ fill_and_run() {
   xdotool type --delay 20 "$out"; xdotool key Return
 }
 
+# The templates as this prefix draws them, in whatever face it has.
+if faces=$("$wine" "$probe" faces "$exe" 2>/dev/null | tr -d '\r'); then
+  echo "$faces" | sed 's/^/windows dialog: /'
+else
+  fail "a text has no glyph in its face, or a label is out of its place: $faces"
+fi
+shown "every text of the dialogs has its glyphs; each label comes just before its control"
+
 words=(office zdtran) types=(schedule anniversary todo) modes=(to-organizer to-zaurus)
 # LINK TYPE PI3000 MODE INPUT: one of each data type, and the other link
 # software.
@@ -147,22 +159,49 @@ start && {
 }
 shown "a header mismatch empties the input field and focuses it"
 
-# The About box from the system menu, whose last entry it is, and from
-# the context menu; the help from Alt+H.
+# A file chosen by 参照 shows the end of its name: the caret at the end.
+long="an-input-with-a-name-longer-than-its-field-shows.csv"
+cp "$examples/zaurus-schedule.csv" "$long"
+start && {
+  keys Tab 10; xdotool key space
+  sleep 1.5; xdotool type --delay 20 "Z:$(pwd | tr / '\\')\\$long"; xdotool key Return
+  sleep 1
+  caret=$("$wine" "$probe" caret 2>/dev/null | tr -d '\r')
+  read -r _ at _ length _ first <<<"$caret" || true
+  [ -n "$at" ] && [ "$at" = "$length" ] && [ "${first:-0}" -gt 0 ] ||
+    fail "after 参照 the input field shows: $caret"
+  stop
+}
+shown "a file chosen by 参照 has the caret at the end of its name ($caret)"
+
+# The About box from the system menu, whose last entry it is, from the
+# context menu, from Alt+A and from the input field's own context menu,
+# under its entries; the help from Alt+H, within the screen.
+about() {
+  [ -n "$(window_named 'ﾊﾞｰｼﾞｮﾝ情報 Miravel' 50)" ] || fail "$1 opened no About box"
+  xdotool key Return; sleep 0.3
+}
 start && {
   xdotool key alt+space; sleep 0.5; xdotool key Up Return
-  about=$(window_named 'ﾊﾞｰｼﾞｮﾝ情報 Miravel' 50)
-  [ -n "$about" ] || fail "the system menu's last entry opened no About box"
-  xdotool key Return
-  sleep 0.3; xdotool key Menu; sleep 0.5; xdotool key Down Return
-  [ -n "$(window_named 'ﾊﾞｰｼﾞｮﾝ情報 Miravel' 50)" ] || fail "the Menu key's context menu opened no About box"
-  xdotool key Return
+  about "the system menu's last entry"
+  xdotool key Menu; sleep 0.5; xdotool key Down Return
+  about "the Menu key's context menu"
+  xdotool key alt+a
+  about "Alt+A"
+  keys Tab 5; xdotool key shift+F10; sleep 0.5; xdotool key Up Return
+  about "the input field's context menu"
   xdotool key alt+h
-  [ -n "$(window_named 'Miravel ヘルプ' 50)" ] || fail "Alt+H opened no help"
+  help=$(window_named 'Miravel ヘルプ' 50)
+  if [ -z "$help" ]; then
+    fail "Alt+H opened no help"
+  else
+    eval "$(xdotool getwindowgeometry --shell "$help")"
+    [ "$Y" -ge 0 ] && [ $((Y + HEIGHT)) -le 768 ] || fail "the help runs past the screen: ${HEIGHT} high at ${Y}"
+  fi
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
   stop
 }
-shown "the system menu and the Menu key open the About box, Alt+H the help"
+shown "the system menu, the Menu key, Alt+A and the input field's menu open the About box, Alt+H the help in sight"
 
 if [ "$failures" -gt 0 ]; then
   echo "windows dialog: $failures checks failed" >&2

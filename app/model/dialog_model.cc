@@ -124,6 +124,11 @@ RequestResult DialogModel::Execute(DialogView& view, Env& env) {
   return run.result();
 }
 
+std::span<const std::string_view> DialogFaces() {
+  static constexpr std::string_view kFaces[] = {"ＭＳ Ｐゴシック", "Yu Gothic UI", "Meiryo UI", "MS UI Gothic"};
+  return kFaces;
+}
+
 AboutText About() {
   return {"ﾊﾞｰｼﾞｮﾝ情報 Miravel",
           "Miravel Version " MIRAVEL_VERSION,

@@ -97,6 +97,14 @@ inline constexpr std::string_view kAboutEntry = "ﾊﾞｰｼﾞｮﾝ情報(Mir
 inline constexpr unsigned kAboutCommand = 0x0010;
 constexpr bool IsAboutCommand(unsigned system_command) { return (system_command & 0xFFF0) == kAboutCommand; }
 
+// The key that takes Alt to the About box: its entry's mnemonic.
+inline constexpr char kAboutKey = 'A';
+static_assert(kAboutEntry.find("(&A)") != std::string_view::npos);
+
+// The faces the dialogs are drawn in, the first of them the system has:
+// the template's, then the Japanese UI faces of Windows.
+std::span<const std::string_view> DialogFaces();
+
 struct AboutText {
   std::string title;
   std::string version;

@@ -1,7 +1,10 @@
 #include "app/win32/convert_dlg.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <windowsx.h>
+
+#include <cwctype>
 
 #include <vector>
 
@@ -31,11 +34,72 @@ void FillList(HWND list, const std::vector<std::string_view>& items) {
   }
 }
 
+// Where a context menu opened from the keyboard (at -1, -1) goes: under
+// the control that has the focus.
+POINT MenuPoint(HWND control, LPARAM lparam) {
+  POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  if (at.x == -1 && at.y == -1) {
+    RECT r;
+    GetWindowRect(control, &r);
+    at = {r.left + 8, r.bottom};
+  }
+  return at;
+}
+
+// An edit field's own context menu, as the system's has it, with About
+// under it; the command chosen is done here.
+void EditMenu(HWND edit, LPARAM lparam, HINSTANCE instance, HWND dialog) {
+  SetFocus(edit);
+  DWORD from = 0, to = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const bool selected = from != to;
+  const auto length = static_cast<DWORD>(GetWindowTextLengthW(edit));
+  const struct {
+    UINT command;
+    const wchar_t* label;
+    bool enabled;
+  } entries[] = {
+      {EM_UNDO, L"元に戻す(&U)", SendMessageW(edit, EM_CANUNDO, 0, 0) != 0},
+      {0, nullptr, false},
+      {WM_CUT, L"切り取り(&T)", selected},
+      {WM_COPY, L"コピー(&C)", selected},
+      {WM_PASTE, L"貼り付け(&P)", IsClipboardFormatAvailable(CF_UNICODETEXT) != 0},
+      {WM_CLEAR, L"削除(&D)", selected},
+      {0, nullptr, false},
+      {EM_SETSEL, L"すべて選択(&A)", length > 0 && (from != 0 || to != length)},
+      {0, nullptr, false},
+  };
+  HMENU menu = CreatePopupMenu();
+  for (const auto& e : entries) {
+    AppendMenuW(menu, e.label == nullptr ? MF_SEPARATOR : MF_STRING | (e.enabled ? 0 : MF_GRAYED), e.command,
+                e.label);
+  }
+  AppendMenuW(menu, MF_STRING, kAboutCommand, ToUtf16(kAboutEntry).c_str());
+  POINT at = MenuPoint(edit, lparam);
+  auto chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, edit, nullptr));
+  DestroyMenu(menu);
+  if (IsAboutCommand(chosen)) {
+    RunAbout(instance, dialog);
+  } else if (chosen == EM_SETSEL) {
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+  } else if (chosen != 0) {
+    SendMessageW(edit, chosen, 0, 0);
+  }
+}
+
+// The path fields' context menus carry About too.
+LRESULT CALLBACK PathEditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR instance) {
+  if (message == WM_CONTEXTMENU) {
+    EditMenu(edit, lparam, reinterpret_cast<HINSTANCE>(instance), GetParent(edit));
+    return 0;
+  }
+  return DefSubclassProc(edit, message, wparam, lparam);
+}
+
 }  // namespace
 
 int ConvertDlg::Run() {
-  INT_PTR ended = DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_MIRAVEL_DIALOG), nullptr, Proc,
-                                  reinterpret_cast<LPARAM>(this));
+  INT_PTR ended = RunDialog(instance_, IDD_MIRAVEL_DIALOG, nullptr, Proc, reinterpret_cast<LPARAM>(this));
   return ended == IDCANCEL ? 0 : 1;
 }
 
@@ -60,15 +124,19 @@ INT_PTR ConvertDlg::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (!IsAboutCommand(static_cast<unsigned>(wparam))) return FALSE;
       RunAbout(instance_, window_);
       return TRUE;
+    case WM_MENUCHAR:
+      // Alt and a key that no control's mnemonic takes: Alt+A is About, as
+      // in the system menu, once the menu the key began has closed.
+      if (std::towupper(LOWORD(wparam)) == static_cast<wint_t>(kAboutKey)) {
+        PostMessageW(window_, WM_SYSCOMMAND, kAboutCommand, 0);
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, MAKELRESULT(0, MNC_CLOSE));
+        return TRUE;
+      }
+      return FALSE;
     case WM_CONTEXTMENU: {
       HMENU menu = CreatePopupMenu();
       AppendMenuW(menu, MF_STRING, kAboutCommand, ToUtf16(kAboutEntry).c_str());
-      POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-      if (at.x == -1 && at.y == -1) {  // from the keyboard: at the focused control
-        RECT r;
-        GetWindowRect(GetFocus() != nullptr ? GetFocus() : window_, &r);
-        at = {r.left + 8, r.bottom};
-      }
+      POINT at = MenuPoint(GetFocus() != nullptr ? GetFocus() : window_, lparam);
       int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
       DestroyMenu(menu);
       if (IsAboutCommand(static_cast<unsigned>(chosen))) RunAbout(instance_, window_);
@@ -112,6 +180,7 @@ void ConvertDlg::OnInitDialog() {
                                              LR_SHARED));
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  for (int id : kPathEdit) SetWindowSubclass(Item(id), PathEditProc, 1, reinterpret_cast<DWORD_PTR>(instance_));
   ShowState();
 }
 
@@ -197,6 +266,11 @@ void ConvertDlg::WaitWithProgress(RequestRun& run) { RunProgress(instance_, wind
 void ConvertDlg::SetPath(PathField field, const std::string& path) {
   model_.SetPath(field, path);
   ShowState();
+  // The caret at the end, so that the file's own name is in sight.
+  HWND edit = Item(kPathEdit[Index(field)]);
+  const auto end = static_cast<WPARAM>(GetWindowTextLengthW(edit));
+  SendMessageW(edit, EM_SETSEL, end, static_cast<LPARAM>(end));
+  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
 
 std::optional<PathField> ConvertDlg::PathFieldAt(POINT client) const {

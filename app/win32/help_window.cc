@@ -67,8 +67,12 @@ HWND ShowHelp(HINSTANCE instance, HWND dialog, HWND help) {
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT& s = monitor.rcWork;
+    // Within the work area, with a caption's height to spare below: a
+    // window manager that frames the window itself (as under Wine) may
+    // draw a taller caption than the system's, and push it down by that.
+    const int spare = GetSystemMetrics(SM_CYCAPTION);
     ScreenRect place = PlaceBeside({d.left, d.top, d.right - d.left, d.bottom - d.top},
-                                   {s.left, s.top, s.right - s.left, s.bottom - s.top});
+                                   {s.left, s.top, s.right - s.left, s.bottom - s.top - spare});
     help = CreateWindowExW(0, kClass, L"Miravel ヘルプ", WS_OVERLAPPEDWINDOW, place.x, place.y, place.width,
                            place.height, dialog, nullptr, instance, nullptr);
     if (help == nullptr) return nullptr;

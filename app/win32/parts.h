@@ -1,5 +1,5 @@
 // The dialog's other windows: the About box, the open and save dialogs,
-// the progress window and the help.
+// the progress window and the help; and the templates they are made from.
 #ifndef MIRAVEL_APP_WIN32_PARTS_H_
 #define MIRAVEL_APP_WIN32_PARTS_H_
 
@@ -7,12 +7,22 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace miravel {
 class RequestRun;
 }
 
 namespace miravel::win32 {
+
+// The face the dialogs are drawn in here: the template's where the system
+// has it, else the first Japanese UI face it has, else any Japanese one.
+const std::wstring& DialogFaceHere();
+// Template `id` of the program's resources in that face, DWORD-aligned as
+// the system takes it; empty where there is none.
+std::vector<DWORD> DialogTemplate(HINSTANCE instance, int id);
+// Runs the dialog of template `id` modally over `owner`, in that face.
+INT_PTR RunDialog(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM param);
 
 // The About box, template 100, modal over `owner`.
 void RunAbout(HINSTANCE instance, HWND owner);

@@ -106,12 +106,10 @@ INT_PTR CALLBACK ProgressProc(HWND window, UINT message, WPARAM wparam, LPARAM l
 
 }  // namespace
 
-void RunAbout(HINSTANCE instance, HWND owner) {
-  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_ABOUTBOX), owner, AboutProc, 0);
-}
+void RunAbout(HINSTANCE instance, HWND owner) { RunDialog(instance, IDD_ABOUTBOX, owner, AboutProc, 0); }
 
 void RunProgress(HINSTANCE instance, HWND owner, RequestRun& run) {
-  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PROGRESS), owner, ProgressProc, reinterpret_cast<LPARAM>(&run));
+  RunDialog(instance, IDD_PROGRESS, owner, ProgressProc, reinterpret_cast<LPARAM>(&run));
 }
 
 }  // namespace miravel::win32
