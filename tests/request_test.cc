@@ -11,6 +11,7 @@
 
 #include "convert/converters.h"
 #include "convert/schedule.h"
+#include "request/progress_text.h"
 #include "tests/request_fixture.h"
 
 namespace miravel {
@@ -288,6 +289,27 @@ TEST_F(RequestFilesTest, TellsItsProgressAsItReads) {
       EXPECT_GT(p.bytes_read, e.ui.progress[i - 1].bytes_read);
       EXPECT_GE(p.records, e.ui.progress[i - 1].records);
     }
+  }
+}
+
+TEST(ProgressText, CountsAndSizes) {
+  const struct {
+    std::optional<Progress> progress;
+    const char* records;
+    const char* bytes;
+    int percent;
+  } cases[] = {
+      {std::nullopt, "0データ", "0.0 MB 読み込み済み", -1},
+      {Progress{-1, 4096, 8192}, "0データ", "0.0 MB / 0.0 MB 読み込み済み", 50},
+      {Progress{1234567, 12'300'000, 295'000'000}, "1,234,567データ", "12.3 MB / 295.0 MB 読み込み済み", 4},
+      {Progress{999, 5'000'000, std::nullopt}, "999データ", "5.0 MB 読み込み済み", -1},
+      {Progress{1000, 9, 0}, "1,000データ", "0.0 MB 読み込み済み", -1},  // an empty pipe's size
+  };
+  for (const auto& c : cases) {
+    ProgressText text = DescribeProgress(c.progress);
+    EXPECT_EQ(text.records, c.records);
+    EXPECT_EQ(text.bytes, c.bytes);
+    EXPECT_EQ(text.percent, c.percent);
   }
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The page in headless Chromium, driven as a user would, held to
 miravel-convert: every converter and an iCalendar export give the same
-bytes as the command line, the dialog's messages show as they are, the
-keyboard reaches everything with its focus in sight, a large file shows
-its progress while the page stays alive, and the page works offline.
+bytes as the command line, the dialog's messages show as they are and
+are read out, in view, until a setting changes; every control is named by
+its label; the keyboard reaches everything with its focus in sight; the
+dialog's help and the version are on the page; a large file shows its
+records and bytes while the page stays alive; and the page works offline.
     web_test.py [--no-calendar] [--screenshot PNG] SITE MIRAVEL_CONVERT EXAMPLES
 --no-calendar: the page is built without libical, so its export answers
 that it cannot write iCalendar.
@@ -215,6 +217,24 @@ def test_messages(page):
     return failures
 
 
+def test_utf8_input(page):
+    """A UTF-8 input is told to be saved again as Shift-JIS: no command."""
+    sample = WORK / "utf8.csv"
+    sample.write_text('"S","アラーム","スケジュール内容","予定日","開始時間","終了時間","アラーム時間"\r\n',
+                      encoding="utf-8")
+    page.open()
+    page.choose("office", "schedule", "to-organizer")
+    page.pick(sample)
+    page.execute()
+    title, text = page.result()
+    lines = text.split("\n")
+    if title != "入力ファイルエラー" or len(lines) != 3 or not lines[1].startswith("utf8.csvはUTF-8"):
+        return [f"a UTF-8 input shows {title!r} {text!r}"]
+    if "「名前を付けて保存」" not in lines[2] or "iconv" in text or "powershell" in text:
+        return [f"a UTF-8 input is told {lines[2]!r}"]
+    return []
+
+
 def test_check(page):
     """チェックのみ lists the malformed records and sums up as --check does."""
     lines = (EXAMPLES / "zaurus-schedule.csv").read_bytes().splitlines(keepends=True)
@@ -240,7 +260,7 @@ def test_check(page):
 
 
 def test_drop(page):
-    """A file dropped on the drop zone is the input."""
+    """A file dropped on the drop zone is the input, named on the page."""
     example = EXAMPLES / "organizer-anniversary.csv"
     page.open()
     page.choose("office", "anniversary", "to-zaurus")
@@ -252,12 +272,90 @@ def test_drop(page):
         for (const type of ['dragover', 'drop']) {
           zone.dispatchEvent(new DragEvent(type, {dataTransfer: files, bubbles: true, cancelable: true}));
         }""", base64.b64encode(example.read_bytes()).decode(), example.name)
+    shown = page.el("input-name").text
     page.execute()
     cli("office", "anniversary", "to-zaurus", [], example, WORK / "dropped.csv")
     name, got = page.download()
+    if not shown.startswith(example.name):
+        return [f"after the drop the page names {shown!r}"]
     if got != (WORK / "dropped.csv").read_bytes():
         return [f"the dropped file gives {name} ({len(got)} bytes), not miravel-convert's output"]
     return []
+
+
+def test_result(page):
+    """At 1000 × 740 the result comes into view and is read out; once a
+    setting changes it goes, but not when the page empties the input itself."""
+    failures = []
+    page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 1000, "height": 740, "deviceScaleFactor": 1, "mobile": False})
+    try:
+        page.open()
+        in_view = """const r = document.getElementById('result').getBoundingClientRect();
+                     return r.height > 0 && r.top >= 0 && r.bottom <= innerHeight;"""
+        said = "return document.getElementById(arguments[0]).textContent"
+        changes = [("the data type", lambda: Select(page.el("type")).select_by_value("anniversary")),
+                   ("the input", lambda: page.pick(EXAMPLES / "zaurus-anniversary.csv")),
+                   ("the direction",
+                    lambda: page.d.find_element(By.CSS_SELECTOR, 'label[for="mode-to-zaurus"]').click())]
+        for what, change in changes:
+            page.choose("office", "schedule", "to-organizer")
+            page.pick(EXAMPLES / "zaurus-schedule.csv")
+            page.execute()
+            title, text = page.result()
+            if not page.d.execute_script(in_view):
+                failures.append(f"the result {title!r} is out of view")
+            if page.d.execute_script(said, "announce-status") != f"{title}: {text}":
+                failures.append(f"the result is read out as {page.d.execute_script(said, 'announce-status')!r}")
+            change()
+            if page.el("result").is_displayed() or page.el("download-row").is_displayed():
+                failures.append(f"the result stays once {what} changes")
+        # A warning is read out at once; the input the page empties after a
+        # header mismatch is no change of the user's.
+        page.choose("office", "anniversary", "to-organizer")
+        page.pick(EXAMPLES / "zaurus-schedule.csv")
+        page.execute()
+        if not page.el("result").is_displayed() or not page.d.execute_script(in_view):
+            failures.append("a header mismatch's result is not in view")
+        if not page.d.execute_script(said, "announce-alert").startswith("入力ファイルエラー: "):
+            failures.append(f"a warning is read out as {page.d.execute_script(said, 'announce-alert')!r}")
+        roles = [page.el(i).aria_role for i in ("announce-alert", "announce-status")]
+        if roles != ["alert", "status"]:
+            failures.append(f"the messages are read out by roles {roles}")
+    finally:
+        page.d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    return failures
+
+
+def test_names_help_and_version(page):
+    """Each control is named by its label, as a screen reader reads it;
+    the dialog's help and the version are on the page."""
+    failures = []
+    page.open()
+    page.choose("office", "schedule", "to-organizer")
+    page.pick(EXAMPLES / "zaurus-schedule.csv")
+    page.execute()
+    names = {"link": "ﾘﾝｸｿﾌﾄ", "type": "ﾃﾞｰﾀﾀｲﾌﾟ", "pi3000": "PI-3000", "mode-to-organizer": "ザウルス→オーガナイザー97",
+             "mode-to-zaurus": "オーガナイザー97→ザウルス", "input": "入力", "run-date": "実行日",
+             "format-csv": "CSV", "execute": "実行", "check": "チェックのみ",
+             "download": "出力 zaurus-schedule-organizer97.csv"}
+    for id_, name in names.items():
+        got = page.el(id_).accessible_name
+        if got != name:
+            failures.append(f"{id_} is named {got!r}, not {name!r}")
+    modes = page.el("modes")
+    if (modes.aria_role, modes.accessible_name) != ("group", "変換モード"):
+        failures.append(f"the directions are a {modes.aria_role} named {modes.accessible_name!r}")
+    summary = page.d.find_element(By.CSS_SELECTOR, "#help summary")
+    if summary.accessible_name != "ﾍﾙﾌﾟ":
+        failures.append(f"the help is named {summary.accessible_name!r}")
+    summary.click()
+    page.wait(lambda d: "項目フィールド異常です" in d.find_element(By.ID, "help-text").text, 10)
+    version = subprocess.run([str(CONVERT), "--version"], capture_output=True, text=True).stdout.split()[-1]
+    about = page.el("about").text
+    if f"Miravel Version {version}" not in about:
+        failures.append(f"the page says {about!r} of its version, miravel-convert {version}")
+    return failures
 
 
 def outline(page):
@@ -330,20 +428,28 @@ def test_large_file(page):
     page.choose("office", "schedule", "to-organizer")
     page.pick(big)
     page.el("execute").click()
-    seen = set()
+    seen, texts = set(), set()
     deadline = time.monotonic() + 120
     while time.monotonic() < deadline:
         # Answered only while the page's own thread is free.
-        value, busy = page.d.execute_script(
+        value, busy, records, read = page.d.execute_script(
             "return [document.getElementById('progress').value, "
-            "document.getElementById('cancel').hidden === false]")
+            "document.getElementById('cancel').hidden === false, "
+            "document.getElementById('progress-records').textContent, "
+            "document.getElementById('progress-bytes').textContent]")
         if not busy:
             break
         seen.add(value)
+        if 0 < value < 100:
+            texts.add((records, read))
         time.sleep(0.05)
     failures = []
     if not any(0 < v < 100 for v in seen):
         failures.append(f"no progress shown while converting: {sorted(seen)}")
+    # As the dialogs show it: the records so far, the bytes of the size.
+    size = f" / {big.stat().st_size / 1e6:.1f} MB 読み込み済み"
+    if not any(re.fullmatch(r"[1-9][0-9,]*データ", r) and b.endswith(size) for r, b in texts):
+        failures.append(f"the progress shows {sorted(texts)[:3]}, not records and bytes of {size}")
     count = len(lines[1:]) * copies
     if page.result() != ("コンバート結果", f"{count}データが正常に変換されましました"):
         failures.append(f"the large file gives {page.result()}")
@@ -405,9 +511,11 @@ def main():
     page = Page(driver, address)
     passed = failed = 0
     try:
-        tests = [test_every_converter, test_code_page, test_messages, test_check, test_drop, test_keyboard, test_large_file,
+        tests = [test_every_converter, test_code_page, test_messages, test_utf8_input, test_check, test_drop,
+                 test_result, test_names_help_and_version, test_keyboard, test_large_file,
                  lambda p: test_offline(p, server)]
-        names = ["every converter", "code page 932", "messages", "check", "drop", "keyboard", "large file", "offline"]
+        names = ["every converter", "code page 932", "messages", "UTF-8 input", "check", "drop", "result",
+                 "names, help and version", "keyboard", "large file", "offline"]
         for name, test in zip(names, tests):
             try:
                 failures = test(page)

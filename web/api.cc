@@ -8,8 +8,9 @@
 // settings: {link, type, mode, pi3000, runDate, format, inputName, progress},
 // the first four and format in miravel-convert's words; a choice left out
 // is one not made, as in the dialog. runDate is YYYY-MM-DD (default: the
-// browser's today); progress, when given, is called (read, size) as the
-// input is read. The files live in memory for one call only. The choices,
+// browser's today); progress, when given, is called (records, bytes,
+// percent) as the input is read, with the dialogs' texts for the records
+// so far and the bytes read of the input's size. The files live in memory for one call only. The choices,
 // their words and labels, and the output kinds come from the converter
 // table and the output registry.
 #include <emscripten/bind.h>
@@ -23,6 +24,7 @@
 #include "miravel_version.h"
 #include "platform/env_web.h"
 #include "request/outputs.h"
+#include "request/progress_text.h"
 #include "request/request.h"
 #include "request/run_date.h"
 
@@ -120,8 +122,8 @@ class PageUi : public RequestUi {
   void AfterHeaderMismatch() override { clear_input_ = true; }
   void ShowProgress(const Progress& p) override {
     if (progress_.typeOf().as<std::string>() != "function") return;
-    progress_(static_cast<double>(p.bytes_read),
-              static_cast<double>(p.input_size.value_or(p.bytes_read)));
+    ProgressText text = DescribeProgress(p);
+    progress_(text.records, text.bytes, text.percent);
   }
 
   val Result(const RequestResult& result) const {
@@ -261,6 +263,15 @@ val Choices() {
   interrupted.set("text", stopped.text);
   out.set("interrupted", interrupted);
   out.set("version", std::string(MIRAVEL_VERSION));
+  // How far a run has come before it has read anything.
+  ProgressText none = DescribeProgress(std::nullopt);
+  val progress = val::object();
+  progress.set("records", none.records);
+  progress.set("bytes", none.bytes);
+  out.set("progress", progress);
+  // The About box's lines, as one.
+  out.set("about", std::string("Miravel Version " MIRAVEL_VERSION " · " MIRAVEL_WHAT " · " MIRAVEL_LICENCE
+                               " · " MIRAVEL_COPYRIGHT));
   return out;
 }
 

@@ -28,7 +28,7 @@ function receive(msg) {
       setBusy(false);
       break;
     case 'progress':
-      showProgress(msg.read, msg.size);
+      showProgress(msg.records, msg.bytes, msg.percent);
       break;
     case 'result':
       setBusy(false);
@@ -67,7 +67,19 @@ function setUp(c) {
   for (const choice of c.modes) radio($('modes'), 'mode', choice, false);
   c.formats.forEach((choice, i) => radio($('formats'), 'format', choice, i === 0));
   $('run-date').value = today();
+  $('about').textContent = c.about;
   $('loading').hidden = true;
+}
+
+// The dialog's help, from the page the dialog shows, under its heading.
+async function loadHelp() {
+  try {
+    const page = new DOMParser().parseFromString(await (await fetch('help.html')).text(), 'text/html');
+    page.querySelector('h1')?.remove();
+    $('help-text').replaceChildren(...page.body.childNodes);
+  } catch (e) {
+    $('help-text').textContent = 'ヘルプを読み込めませんでした。';
+  }
 }
 
 function today() {
@@ -81,7 +93,7 @@ function setBusy(busy) {
   for (const id of controls) $(id).disabled = busy || !choices;
   for (const input of document.querySelectorAll('fieldset input')) input.disabled = busy;
   $('cancel').hidden = !busy;
-  $('progress').hidden = !busy;
+  $('progress-row').hidden = !busy;
 }
 
 function settings() {
@@ -104,15 +116,39 @@ async function run(op) {
   setBusy(true);
   $('result').hidden = false;
   $('result-title').textContent = op === 'check' ? 'チェック中…' : '変換中…';
-  showProgress(0, 1);
+  $('result-text').textContent = '';
+  showProgress(choices.progress.records, choices.progress.bytes, 0);
+  inView();
   const bytes = file ? await file.arrayBuffer() : new ArrayBuffer(0);
   worker.postMessage({ op, settings: s, bytes }, [bytes]);
 }
 
-function showProgress(read, size) {
-  const percent = size > 0 ? Math.floor((read * 100) / size) : 100;
-  $('progress').value = percent;
-  $('result-text').textContent = `${percent}%`;
+// As the dialogs' progress window shows it: the records so far, and the
+// bytes read of the input's size.
+function showProgress(records, bytes, percent) {
+  $('progress-records').textContent = records;
+  $('progress-bytes').textContent = bytes;
+  $('progress').value = Math.max(percent, 0);
+}
+
+// The result where the eye is, however far down the page it lies.
+function inView() {
+  $('result').scrollIntoView({ block: 'nearest' });
+}
+
+// A message read out: a warning at once, as its beep says.
+function announce(title, text, warning) {
+  $('announce-alert').textContent = warning ? `${title}: ${text}` : '';
+  $('announce-status').textContent = warning ? '' : `${title}: ${text}`;
+}
+
+// A result answers the settings it was made with: once one changes, it
+// goes.
+function settingChanged() {
+  if (running) return;
+  clearResult();
+  $('result').hidden = true;
+  announce('', '', false);
 }
 
 function clearResult() {
@@ -139,6 +175,8 @@ function showResult(r) {
     $('download-row').hidden = false;
   }
   if (r.report && r.report.length > 0) showReport(r.report, r.more);
+  inView();
+  announce(r.title, r.text, r.flags === 48);
   // As the dialog does after a header mismatch: the input is emptied and
   // has the focus.
   if (r.clearInput) {
@@ -188,6 +226,7 @@ function cancel() {
   clearResult();
   $('result-title').textContent = choices.interrupted.title;
   $('result-text').textContent = choices.interrupted.text;
+  announce(choices.interrupted.title, choices.interrupted.text, true);
   $('execute').focus();
 }
 
@@ -199,6 +238,9 @@ function wire() {
   $('check').addEventListener('click', () => run('check'));
   $('cancel').addEventListener('click', cancel);
   $('input').addEventListener('change', () => choose($('input').files[0] || null));
+  // Any setting changed, the input among them; a choice made by the page
+  // itself (the input emptied after a mismatch) changes nothing.
+  for (const name of ['change', 'input']) $('request').addEventListener(name, settingChanged);
   const drop = $('drop');
   // A file dropped anywhere else is not opened in place of the page.
   for (const name of ['dragover', 'drop']) document.addEventListener(name, (e) => e.preventDefault());
@@ -210,9 +252,11 @@ function wire() {
     if (running || files.length === 0) return;
     $('input').files = files;
     choose(files[0]);
+    settingChanged();
   });
 }
 
 wire();
+loadHelp();
 startWorker();
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');

@@ -5,7 +5,7 @@
 const STORE = 'miravel';
 const FILES = [
   './', 'index.html', 'style.css', 'app.js', 'worker.js', 'miravel.js', 'miravel.wasm',
-  'manifest.webmanifest', 'icons/miravel.svg', 'icons/miravel-128.png', 'icons/miravel-256.png',
+  'manifest.webmanifest', 'help.html', 'icons/miravel.svg', 'icons/miravel-128.png', 'icons/miravel-256.png',
 ];
 
 self.addEventListener('install', (e) => {

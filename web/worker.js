@@ -1,6 +1,7 @@
 'use strict';
 // Runs the conversion request off the page's thread: the module is made
-// once, then each message is one request. Progress is told once a percent.
+// once, then each message is one request. Progress is told once a percent,
+// in the dialogs' words.
 importScripts('miravel.js');
 
 const made = createMiravel();
@@ -13,11 +14,10 @@ onmessage = async (e) => {
   const { op, settings, bytes } = e.data;
   const m = await made;
   let told = -1;
-  settings.progress = (read, size) => {
-    const percent = size > 0 ? Math.floor((read * 100) / size) : 100;
+  settings.progress = (records, bytes, percent) => {
     if (percent === told) return;
     told = percent;
-    postMessage({ type: 'progress', read, size });
+    postMessage({ type: 'progress', records, bytes, percent });
   };
   try {
     const input = new Uint8Array(bytes);

@@ -39,22 +39,6 @@ std::vector<FileFilter> FiltersOf(std::span<const Entry> kinds) {
   return filters;
 }
 
-// 1234567 -> "1,234,567"
-std::string Grouped(std::int64_t n) {
-  std::string digits = std::to_string(n < 0 ? 0 : n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-// In tenths of a megabyte, rounded, with a point whatever the locale.
-std::string Megabytes(std::uint64_t bytes) {
-  std::uint64_t tenths = (bytes + 50'000) / 100'000;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
-}
-
 // The katakana of a word, full and half width, with the long vowel mark
 // and the sound marks; not the middle dot, which parts words.
 bool IsKatakana(char32_t c) {
@@ -132,7 +116,7 @@ std::span<const std::string_view> DialogFaces() {
 AboutText About() {
   return {"ﾊﾞｰｼﾞｮﾝ情報 Miravel",
           "Miravel Version " MIRAVEL_VERSION,
-          {"Shift-JIS CSV 変換", "MIT License", MIRAVEL_COPYRIGHT}};
+          {MIRAVEL_WHAT, MIRAVEL_LICENCE, MIRAVEL_COPYRIGHT}};
 }
 
 std::vector<FileFilter> OpenFilters() { return FiltersOf(Inputs()); }
@@ -153,19 +137,6 @@ ScreenRect PlaceBeside(const ScreenRect& dialog, const ScreenRect& screen, int w
                 : std::max(dialog.x - kGap - width, screen.x);
   int y = std::clamp(dialog.y, screen.y, screen.bottom() - height);
   return {x, y, width, height};
-}
-
-ProgressText DescribeProgress(const std::optional<Progress>& progress) {
-  ProgressText text;
-  Progress p = progress.value_or(Progress{0, 0, std::nullopt});
-  text.records = Grouped(p.records) + "データ";
-  text.bytes = Megabytes(p.bytes_read);
-  if (p.input_size && *p.input_size > 0) {
-    text.bytes += " / " + Megabytes(*p.input_size);
-    text.percent = static_cast<int>(std::min<std::uint64_t>(p.bytes_read, *p.input_size) * 100 / *p.input_size);
-  }
-  text.bytes += " 読み込み済み";
-  return text;
 }
 
 }  // namespace miravel

@@ -17,6 +17,7 @@
 #include "app/model/request_run.h"
 #include "convert/choices.h"
 #include "platform/env.h"
+#include "request/progress_text.h"
 #include "request/request.h"
 #include "request/settings.h"
 
@@ -158,12 +159,6 @@ ScreenRect PlaceBeside(const ScreenRect& dialog, const ScreenRect& screen, int w
 inline constexpr std::string_view kProgressTitle = "Miravel";
 inline constexpr std::string_view kProgressHeading = "変換しています…";
 inline constexpr std::string_view kCancelLabel = "中止";
-struct ProgressText {
-  std::string records;  // "1,234データ"
-  std::string bytes;    // "12.3 MB / 295.0 MB 読み込み済み"
-  int percent = -1;     // of the input read; -1 where its size is unknown
-};
-ProgressText DescribeProgress(const std::optional<Progress>& progress);
 
 }  // namespace miravel
 
