@@ -4,7 +4,8 @@
 # (an .ics output exit 6 where the build has no iCalendar export), and a
 # Japanese file name, one file under the names Windows gives it, a
 # folder as input and two conversions into one output at once do what they
-# should.
+# should; a UTF-8 input is told what to do in PowerShell, and an output
+# that does not open says why.
 #   windows_check.sh LINUX_CONVERT WINDOWS_EXE README EXAMPLES_DIR
 set -euo pipefail
 linux=$(realpath "$1") exe=$(realpath "$2") readme=$(realpath "$3") examples=$(realpath "$4")
@@ -70,5 +71,29 @@ case "$a $b" in
 esac
 cmp -s shared.csv big-expected.csv || fail "two at once: the output is not one conversion's"
 
+# An input in UTF-8 is told the PowerShell line that makes Shift-JIS of
+# it, never iconv; the output its test open made goes again.
+printf '"S","アラーム","スケジュール内容","予定日"\r\n' >utf8.csv
+rm -f new.csv
+windows "${office[@]}" utf8.csv new.csv >/dev/null 2>err.txt && code=0 || code=$?
+[ "$code" = 4 ] || fail "a UTF-8 input: exit $code, not 4"
+grep -q "^powershell -NoProfile -Command \"\[IO.File\]::WriteAllText('新しい名前.csv', \[IO.File\]::ReadAllText('utf8.csv')" err.txt &&
+  ! grep -q iconv err.txt || fail "a UTF-8 input is told: $(cat err.txt)"
+[ -e new.csv ] && fail "a run that wrote nothing left new.csv"
+
+# An output that does not open says why, on the line after its message,
+# and each reason is another. (Wine lets root write a read-only file: the
+# core's tests give that case its system error.)
+reasons=()
+for target in 'none\out.csv' folder; do
+  windows "${office[@]}" in.csv "$target" >/dev/null 2>err.txt && code=0 || code=$?
+  reason=$(tr -d '\r' <err.txt | sed -n 2p)
+  { [ "$code" = 3 ] && head -1 err.txt | grep -q "でエラー発生" && [ -n "$reason" ]; } ||
+    fail "an output $target: exit $code, $(cat err.txt)"
+  reasons+=("$reason")
+done
+[ "$(printf '%s\n' "${reasons[@]}" | sort -u | wc -l)" = 2 ] || fail "the outputs' reasons are not told apart: ${reasons[*]}"
+
 finish
 echo "windows: a Japanese name, one file under four names, a folder, two at once: as they should"
+echo "windows: a UTF-8 input is told the PowerShell line; outputs that do not open say why: ${reasons[*]}"
