@@ -546,17 +546,13 @@ class DialogTest : public QObject {
       QWidget* control;
       QString name;
     } cases[] = {
-        {ui().linkSoftList, QStringLiteral("ﾘﾝｸｿﾌﾄ")},
-        {ui().dataTypeList, QStringLiteral("ﾃﾞｰﾀﾀｲﾌﾟ")},
+        {ui().linkSoftList, QStringLiteral("ﾘﾝｸｿﾌﾄ")}, {ui().dataTypeList, QStringLiteral("ﾃﾞｰﾀﾀｲﾌﾟ")},
         {ui().pi3000Check, QStringLiteral("PI-3000")},
         {ui().toOrganizerButton, QStringLiteral("ザウルス→オーガナイザー97")},
         {ui().toZaurusButton, QStringLiteral("オーガナイザー97→ザウルス")},
-        {ui().inputPathEdit, QStringLiteral("入力")},
-        {ui().outputPathEdit, QStringLiteral("出力")},
-        {ui().executeButton, QStringLiteral("実行")},
-        {ui().exitButton, QStringLiteral("終了")},
-        {ui().helpButton, QStringLiteral("ﾍﾙﾌﾟ(H)")},
-        {ui().browseInputButton, QStringLiteral("参照")},
+        {ui().inputPathEdit, QStringLiteral("入力")}, {ui().outputPathEdit, QStringLiteral("出力")},
+        {ui().executeButton, QStringLiteral("実行")}, {ui().exitButton, QStringLiteral("終了")},
+        {ui().helpButton, QStringLiteral("ﾍﾙﾌﾟ(H)")}, {ui().browseInputButton, QStringLiteral("参照")},
         {ui().browseOutputButton, QStringLiteral("参照")},
     };
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(dlg_.get());
