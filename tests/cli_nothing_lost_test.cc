@@ -242,8 +242,10 @@ TEST_F(CliTest, AnInputInUtf8IsToldTheCommandThatConvertsIt) {
   };
   for (const auto& c : cases) {
     testing::WriteFile(name, c.input);
+    std::filesystem::remove(out);
     Result r = Shell(testing::kConvert + " " + kOfficeSchedule + "\"" + name + "\" " + out);
     EXPECT_EQ(r.exit_code, 4);
+    EXPECT_FALSE(std::filesystem::exists(out));  // nothing written, no file made
     std::size_t told = r.err.find(name + note);
     EXPECT_EQ(told, c.told ? r.err.find('\n') + 1 : std::string::npos) << r.err;
     if (!c.told || told == std::string::npos) continue;
