@@ -26,7 +26,7 @@ std::string Decoded(std::string_view sjis) {
 // the report keeps one line of five columns per problem and nothing in it
 // reaches the terminal as a command.
 std::string DisplayText(std::string_view line) {
-  line = WithoutLineEnd(line);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   return WithControlsShown(Decoded(line.substr(0, Cp932Prefix(line, kShownBytes))));
 }
 

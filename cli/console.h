@@ -9,7 +9,7 @@
 
 #include "cli/progress_line.h"
 #include "cli/report_lines.h"
-#include "convert/converter.h"
+#include "convert/options.h"
 #include "platform/console.h"
 #include "platform/env.h"
 #include "request/request.h"

@@ -18,7 +18,6 @@
 #include "cli/choice_options.h"
 #include "cli/console.h"
 #include "request/run_date.h"
-#include "convert/io/file.h"
 #include "miravel_version.h"
 #include "request/outcomes.h"
 #include "request/outputs.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "convert/converter.h"
+#include "convert/options.h"
 #include "platform/console.h"
 
 namespace miravel {

@@ -1,6 +1,7 @@
 #include "cli/report_lines.h"
 
 #include "cli/console.h"
+#include "convert/converter.h"
 
 namespace miravel {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "convert/converter.h"
+#include "convert/options.h"
 #include "platform/console.h"
 
 namespace miravel {

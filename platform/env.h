@@ -19,21 +19,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/dates.h"
 #include "platform/status.h"
 
 namespace miravel {
-
-struct CalendarDate {
-  int year;   // 0 to 9999
-  int month;  // 1 to 12
-  int day;    // 1 to 31
-};
-
-// A wall-clock time.
-struct LocalTime {
-  CalendarDate date;
-  int hour, minute, second;
-};
 
 // What a name leads to: two names with one FileId are one file.
 struct FileId {

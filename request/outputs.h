@@ -12,9 +12,15 @@
 #include <string>
 #include <string_view>
 
-#include "convert/converter.h"
+#include "convert/options.h"
 
 namespace miravel {
+
+// Of the conversion core, which only the request runs.
+struct Converter;
+class InputFile;
+class OutputFile;
+enum class ConvertResult : int;
 
 enum class OutputKind { kCsv, kCalendar };
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "convert/converter.h"
+#include "convert/options.h"
 #include "platform/env.h"
 #include "request/outcomes.h"
 #include "request/request_ui.h"

@@ -4,7 +4,7 @@
 #ifndef MIRAVEL_REQUEST_REQUEST_UI_H_
 #define MIRAVEL_REQUEST_REQUEST_UI_H_
 
-#include "convert/converter.h"
+#include "convert/options.h"
 #include "request/outcomes.h"
 
 namespace miravel {
