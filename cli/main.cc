@@ -168,7 +168,7 @@ int Check(Options& o, const std::string& in) {
   ProgressLine progress(o.env.console(), o.progress);
   ReportLines lines(o.env.console());
   ConsoleUi ui(o.env.console(), {}, ConsoleUi::Result::kTitled, &progress, &lines);
-  RequestResult result = CheckInput(o.For(in, ""), ui, [&](const Problem& p) { lines.Add(p); }, o.env);
+  RequestResult result = CheckInput(o.For(in, ""), ui, [&](const Problem& p) { return lines.Add(p); }, o.env);
   ui.ReportWritten();
   return ExitCode(result, ui, o.env.console());
 }

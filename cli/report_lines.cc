@@ -1,7 +1,6 @@
 #include "cli/report_lines.h"
 
 #include "cli/console.h"
-#include "convert/converter.h"
 
 namespace miravel {
 namespace {
@@ -13,13 +12,13 @@ constexpr std::size_t kGathered = 64 * 1024;
 ReportLines::ReportLines(Console& console)
     : console_(console), each_line_(console.IsTerminal(Stream::kOutput)) {}
 
-void ReportLines::Add(const Problem& problem) {
+Status ReportLines::Add(const Problem& problem) {
   pending_ += ProblemLine(problem);
   pending_ += '\n';
-  if (!each_line_ && pending_.size() < kGathered) return;
-  if (Status written = Flush(); !written.ok()) {
-    throw FileError(FileError::Op::kWrite, kStandardOutputName, written);
-  }
+  if (!each_line_ && pending_.size() < kGathered) return {};
+  Status written = Flush();
+  if (!written.ok()) return std::move(written).On(Status::Op::kWrite, kStandardOutputName);
+  return {};
 }
 
 Status ReportLines::Flush() {

@@ -17,8 +17,9 @@ class ReportLines {
   ReportLines(const ReportLines&) = delete;
   ReportLines& operator=(const ReportLines&) = delete;
 
-  // A write that standard output refuses is thrown as a FileError.
-  void Add(const Problem& problem);
+  // A write that standard output refuses is its status, which stops the
+  // check.
+  Status Add(const Problem& problem);
   // Writes what has been gathered.
   Status Flush();
 

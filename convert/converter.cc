@@ -31,16 +31,17 @@ bool HeaderMatches(std::string_view line, std::string_view header) {
          std::memcmp(line.data(), header.data(), compared) == 0;
 }
 
-ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile* output,
-                      const ConvertOptions& options, std::int64_t& record_count) {
+ConvertEnd Convert(const Converter& converter, InputFile& input, OutputFile* output,
+                   const ConvertOptions& options, std::int64_t& record_count) {
   return converter.run(converter, input, output, options, record_count);
 }
 
-ConvertResult Convert(const Converter& converter, Env& env, const std::string& input_path,
-                      const std::string& output_path, const ConvertOptions& options,
-                      std::int64_t& record_count) {
+ConvertEnd Convert(const Converter& converter, Env& env, const std::string& input_path,
+                   const std::string& output_path, const ConvertOptions& options,
+                   std::int64_t& record_count) {
   // Opened in this order so that the output closes first on any way out.
   InputFile input(env, input_path);
+  if (!input.ok()) return {ConvertResult::kConverted, input.status()};
   OutputFile output(env, output_path);
   return Convert(converter, input, &output, options, record_count);
 }

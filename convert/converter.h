@@ -3,7 +3,8 @@
 // A converter is its input and output formats and one function that builds
 // an output line from one record; the frame does the rest: it tests the
 // input's header line(s), writes the output's, checks each record's comma
-// count, counts the records and returns the result code.
+// count, counts the records and returns the result code, or the status of
+// the failure or interruption that stopped it.
 #ifndef MIRAVEL_CONVERT_CONVERTER_H_
 #define MIRAVEL_CONVERT_CONVERTER_H_
 
@@ -26,6 +27,14 @@ enum class ConvertResult : int {
   kMalformedRecord = -2,   // a record line has the wrong number of commas
 };
 
+// How a run ended: its result, or where `status` is not ok, what stopped
+// it (a file that failed, an interruption, a report that could not be
+// written), and `result` says nothing.
+struct ConvertEnd {
+  ConvertResult result = ConvertResult::kConverted;
+  Status status = {};
+};
+
 // The little that a record's line may depend on besides the record.
 struct RecordContext {
   bool pi3000 = false;
@@ -39,8 +48,8 @@ using BuildLine = void (*)(const Record& record, const RecordContext& context,
 // converter without them does not compile.
 struct Converter {
   // The frame that runs it, with its line builder inlined (Framed).
-  using Run = ConvertResult (*)(const Converter& converter, InputFile& input, OutputFile* output,
-                                const ConvertOptions& options, std::int64_t& record_count);
+  using Run = ConvertEnd (*)(const Converter& converter, InputFile& input, OutputFile* output,
+                             const ConvertOptions& options, std::int64_t& record_count);
 
   constexpr Converter(const char* converter_name, const Format& from, const Format& to,
                       BuildLine builder, Run framed, bool takes_the_run_date)
@@ -60,8 +69,8 @@ struct Converter {
 // that defines the builder, with `template struct Framed<builder>;`.
 template <BuildLine build>
 struct Framed {
-  static ConvertResult Run(const Converter& converter, InputFile& input, OutputFile* output,
-                           const ConvertOptions& options, std::int64_t& record_count);
+  static ConvertEnd Run(const Converter& converter, InputFile& input, OutputFile* output,
+                        const ConvertOptions& options, std::int64_t& record_count);
 };
 
 template <BuildLine builder>
@@ -69,11 +78,6 @@ constexpr Converter ConverterOf(const char* name, const Format& from, const Form
                                 bool takes_run_date = false) {
   return Converter(name, from, to, builder, &Framed<builder>::Run, takes_run_date);
 }
-
-// Thrown out of a conversion that an interruption stopped between records.
-struct Interrupted {
-  int signal_number;
-};
 
 // The first n − 1 bytes of a line as read, n its length with the line end,
 // equal the same bytes of the header line with its line end.
@@ -83,13 +87,14 @@ bool HeaderMatches(std::string_view line, std::string_view header);
 // the output first. `record_count` is set to 0 once the header has passed
 // and counts every record written (with a report: every record read). With
 // no output, nothing is written: the records are only tested. A failure of
-// the file layer is thrown as a FileError, an interruption as Interrupted.
-ConvertResult Convert(const Converter& converter, InputFile& input, OutputFile* output,
-                      const ConvertOptions& options, std::int64_t& record_count);
-// The same on the files at two paths, opened through `env`.
-ConvertResult Convert(const Converter& converter, Env& env, const std::string& input_path,
-                      const std::string& output_path, const ConvertOptions& options,
-                      std::int64_t& record_count);
+// the file layer, or an interruption, ends it in its status.
+ConvertEnd Convert(const Converter& converter, InputFile& input, OutputFile* output,
+                   const ConvertOptions& options, std::int64_t& record_count);
+// The same on the files at two paths, opened through `env`; the output is
+// not opened where the input does not open.
+ConvertEnd Convert(const Converter& converter, Env& env, const std::string& input_path,
+                   const std::string& output_path, const ConvertOptions& options,
+                   std::int64_t& record_count);
 
 }  // namespace miravel
 

@@ -21,13 +21,30 @@ namespace miravel {
 // the line that did not match (empty at the end of the input).
 bool ReadHeaders(LineReader& reader, const Format& format, std::string_view* failed);
 
-// Throws Interrupted once an interruption has come.
-inline void StopIfInterrupted(const std::atomic<int>* interruption) {
-  if (interruption == nullptr) return;
-  if (int signal_number = interruption->load(std::memory_order_relaxed)) {
-    throw Interrupted{signal_number};
+// What stops a run between records: the first failure of either file,
+// which each keeps, or an interruption. Looked at once a read, and before
+// anything more is written once a callback has been told something.
+class RunStop {
+ public:
+  RunStop(const std::atomic<int>* interruption, const InputFile& input, const OutputFile* output)
+      : interruption_(interruption), input_(input), output_(output) {}
+
+  bool files_failed() const { return !input_.ok() || (output_ != nullptr && !output_->ok()); }
+  bool operator()() const {
+    return files_failed() || (interruption_ != nullptr && interruption_->load(std::memory_order_relaxed) != 0);
   }
-}
+  // Once it has stopped: why.
+  Status status() const {
+    if (!input_.ok()) return input_.status();
+    if (output_ != nullptr && !output_->ok()) return output_->status();
+    return Status::Interrupted(interruption_->load(std::memory_order_relaxed));
+  }
+
+ private:
+  const std::atomic<int>* interruption_;
+  const InputFile& input_;
+  const OutputFile* output_;
+};
 
 // A writer that can say why it refused a record whose commas are right
 // fills in the problem's why and detail.
@@ -37,7 +54,9 @@ void Explain(const Writer& writer, Problem& problem) {
 }
 
 // Runs the frame over `input` into `output` (none: a test of the input
-// that writes nothing). `writer` is told what to write: Begin(output) once
+// that writes nothing); a run that a failure or an interruption stopped
+// ends in its status, both files left as they are for the request to give
+// the output up. `writer` is told what to write: Begin(output) once
 // the header has passed, Take(record, output) for each record with the
 // right comma count (false when the record is malformed all the same), and
 // End(output) after the last record taken, or before a malformed one's
@@ -48,17 +67,29 @@ void Explain(const Writer& writer, Problem& problem) {
 // record taken, and with a report every malformed one too. Flattened, so
 // that the writer's line builder is inlined into the loop over the records.
 template <class Writer>
-[[gnu::flatten]] ConvertResult RunFrame(const Format& format, InputFile& input, OutputFile* output,
-                                        const ConvertOptions& options, std::int64_t& record_count,
-                                        Writer& writer) {
+[[gnu::flatten]] ConvertEnd RunFrame(const Format& format, InputFile& input, OutputFile* output,
+                                     const ConvertOptions& options, std::int64_t& record_count,
+                                     Writer& writer) {
+  const RunStop stop(options.interruption, input, output);
+  // What is looked at once a read is kept out of line, so that the loop
+  // over the records keeps its registers to itself.
+  auto stopped = [&]() __attribute__((noinline)) { return ConvertEnd{ConvertResult::kConverted, stop.status()}; };
+  // The output is ended and both files closed, the output first, only
+  // where nothing has failed.
   auto finish = [&](ConvertResult result) {
+    if (stop.files_failed()) return stopped();
+    if (result != ConvertResult::kHeaderMismatch) writer.End(output);
     if (output != nullptr) output->Close();
+    if (stop.files_failed()) return stopped();
     input.Close();
-    return result;
+    if (stop.files_failed()) return stopped();
+    return ConvertEnd{result, {}};
   };
+  if (stop.files_failed()) return stopped();
   LineReader reader(input);
   std::string_view failed;
   if (!ReadHeaders(reader, format, &failed)) {
+    if (stop.files_failed()) return stopped();
     if (options.header_mismatch) options.header_mismatch(failed);
     return finish(ConvertResult::kHeaderMismatch);
   }
@@ -69,18 +100,20 @@ template <class Writer>
   std::uint64_t told = 0;  // the bytes read when progress was told last
   Record record;
   Line line;
-  // An interruption stops the run, and progress is told, before the
-  // records a read brought are taken.
-  auto before_taking = [&] {
-    StopIfInterrupted(options.interruption);
+  // A failure or an interruption stops the run, and progress is told,
+  // before the records a read brought are taken.
+  auto before_taking = [&]() __attribute__((noinline)) {
+    if (stop()) return false;
     if (options.progress && input.bytes_read() != told) {
       told = input.bytes_read();
       options.progress({record_count, told, input.size()});
+      if (!input.ok()) return false;
     }
+    return true;
   };
   for (;;) {
     if constexpr (Writer::kSoundByCommas) {
-      before_taking();
+      if (!before_taking()) return stopped();
       if (output == nullptr) {
         record_count += static_cast<std::int64_t>(reader.PassLinesWithCommas(commas));
       } else {
@@ -88,10 +121,13 @@ template <class Writer>
         // record a read and a write; no one reads it during a pass.
         record_count += static_cast<std::int64_t>(
             reader.PassRecords(commas, record, [&](const Record& r) { writer.Take(r, output); }));
+        if (!output->ok()) return stopped();
       }
+    } else if (output != nullptr && !output->ok()) {
+      return stopped();
     }
     if (!reader.Next(&line)) break;
-    before_taking();
+    if (!before_taking()) return stopped();
     bool split = !line.too_long && record.Split(line, commas);
     if (split && writer.Take(record, output)) {
       ++record_count;
@@ -102,23 +138,24 @@ template <class Writer>
     if (split) Explain(writer, problem);
     if (!options.report) {
       if (options.stopped) options.stopped(problem);
-      writer.End(output);
       return finish(ConvertResult::kMalformedRecord);
     }
     malformed = true;
     ++record_count;
-    options.report(problem);
+    if (Status s = options.report(problem); !s.ok()) return {ConvertResult::kConverted, s};
   }
+  if (stop.files_failed()) return stopped();
   if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {
+    if (stop.files_failed()) return stopped();
     if (options.report) {
       malformed = true;
-      options.report({mark->line, record_count + 1, commas, Problem::kEndMark, {}, {}, {}, false,
-                      mark->bytes_after});
+      Status s = options.report({mark->line, record_count + 1, commas, Problem::kEndMark, {}, {}, {}, false,
+                                 mark->bytes_after});
+      if (!s.ok()) return {ConvertResult::kConverted, s};
     } else if (options.unread) {
       options.unread({mark->line, mark->bytes_after});
     }
   }
-  writer.End(output);
   return finish(malformed ? ConvertResult::kMalformedRecord : ConvertResult::kConverted);
 }
 

@@ -67,8 +67,8 @@ class LineWriter {
 }  // namespace framed_internal
 
 template <BuildLine build>
-ConvertResult Framed<build>::Run(const Converter& converter, InputFile& input, OutputFile* output,
-                                 const ConvertOptions& options, std::int64_t& record_count) {
+ConvertEnd Framed<build>::Run(const Converter& converter, InputFile& input, OutputFile* output,
+                              const ConvertOptions& options, std::int64_t& record_count) {
   framed_internal::LineWriter<build> writer(converter, options);
   return RunFrame(*converter.input, input, output, options, record_count, writer);
 }

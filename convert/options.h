@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/dates.h"
+#include "platform/status.h"
 
 namespace miravel {
 
@@ -71,8 +72,9 @@ struct ConvertOptions {
   // Set by an interruption: the conversion stops at the next record.
   const std::atomic<int>* interruption = nullptr;
   // With a report, a malformed record is told to it and the run goes on
-  // to the next (a check of the input); without, the run stops there.
-  std::function<void(const Problem&)> report = nullptr;
+  // to the next (a check of the input); without, the run stops there. A
+  // report that fails stops the run in its status.
+  std::function<Status(const Problem&)> report = nullptr;
   // Told how far the run has come each time more of the input is read,
   // on the thread that runs it.
   std::function<void(const Progress&)> progress = nullptr;

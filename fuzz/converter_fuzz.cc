@@ -45,7 +45,9 @@ Converted Run(const Converter& converter, std::string_view input, bool pi3000) {
                            ++c.asked;
                            return kRunDate;
                          }};
-  c.result = Convert(converter, DefaultEnv(), in, out, options, c.records);
+  ConvertEnd end = Convert(converter, DefaultEnv(), in, out, options, c.records);
+  FUZZ_CHECK(end.status.ok());
+  c.result = end.result;
   c.output = fuzz::ReadFile(out);
   FUZZ_CHECK(fuzz::ReadFile(in) == input);
   return c;

@@ -146,7 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t records = -1;
     ConvertOptions options{c.settings.pi3000, [] { return CalendarDate{1997, 3, 9}; }};
     ::unlink((dir + "/direct.csv").c_str());
-    ConvertResult direct = Convert(converter, DefaultEnv(), names[0], dir + "/direct.csv", options, records);
+    ConvertEnd end = Convert(converter, DefaultEnv(), names[0], dir + "/direct.csv", options, records);
+    FUZZ_CHECK(end.status.ok());
+    ConvertResult direct = end.result;
     id = direct == ConvertResult::kConverted     ? MessageId::kConverted
          : direct == ConvertResult::kHeaderMismatch ? MessageId::kHeaderMismatch
                                                      : MessageId::kMalformedRecord;

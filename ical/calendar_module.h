@@ -14,28 +14,20 @@
 
 namespace miravel::ical {
 
-ConvertResult Export(const Converter& converter, InputFile& input, OutputFile* output,
-                     const ConvertOptions& options, std::int64_t& record_count);
-ConvertResult Import(const Converter& converter, InputFile& input, OutputFile* output,
-                     const ConvertOptions& options, std::int64_t& record_count);
+ConvertEnd Export(const Converter& converter, InputFile& input, OutputFile* output,
+                  const ConvertOptions& options, std::int64_t& record_count);
+ConvertEnd Import(const Converter& converter, InputFile& input, OutputFile* output,
+                  const ConvertOptions& options, std::int64_t& record_count);
 bool ZoneKnown(const std::string& name);
 
 // The program and the module each have a C++ runtime of their own (the
 // program's linked into it, the module's the system's, which ICU needs),
-// so no exception crosses between them. What the module's side threw
-// comes back as these values; a callback of the program's that throws
-// keeps its exception on the program's side and only sets
-// `callback_failed`, after which the module gives up as if it had thrown.
-struct Thrown {
-  enum class Kind : int { kNothing, kFile, kInterrupted, kNoMemory, kCallback, kOther };
-  Kind kind = Kind::kNothing;
-  int op = 0;           // kFile: its FileError::Op
-  int status_kind = 0;  // kFile: its Status::Kind
-  int code = 0;         // kFile: the system's code; kInterrupted: the signal
-  std::string path;     // kFile
-  std::string reason;   // kFile: the system's words; kOther: what it said
-};
-
+// so no exception crosses between them: every call ends in a Status, what
+// the standard library threw on the module's side among them. A callback
+// of the program's that throws keeps its exception on the program's side
+// and only sets `callback_failed`; the module then fails the input, which
+// stops the run before it writes anything more, and the program throws
+// the callback's exception on its own side.
 struct Call {
   const Converter* converter;
   InputFile* input;
@@ -58,17 +50,23 @@ void EachCallback(ConvertOptions& to, const ConvertOptions& from, Each&& each) {
   each(to.remark, from.remark);
 }
 
+// Whether libical knows a zone, or what stopped the asking.
+struct ZoneAnswer {
+  bool known = false;
+  Status status = {};
+};
+
 // What the module hands the program that loads it, through the one
 // function it exports, kModuleEntry. Both sides are built from these
 // sources together; a module of another build is refused by its version.
 struct Module {
   int version;
-  ConvertResult (*export_calendar)(const Call& call, Thrown& thrown) noexcept;
-  ConvertResult (*import_calendar)(const Call& call, Thrown& thrown) noexcept;
-  bool (*zone_known)(const std::string& name, Thrown& thrown) noexcept;
+  ConvertEnd (*export_calendar)(const Call& call) noexcept;
+  ConvertEnd (*import_calendar)(const Call& call) noexcept;
+  ZoneAnswer (*zone_known)(const std::string& name) noexcept;
 };
 
-inline constexpr int kModuleVersion = 2;
+inline constexpr int kModuleVersion = 3;
 inline constexpr char kModuleEntry[] = "MiravelCalendarModule";
 using ModuleEntry = const Module* (*)();
 

@@ -11,13 +11,13 @@ bool CalendarExportBuilt() { return true; }
 
 bool TimeZoneKnown(const std::string& name) { return ical::ZoneKnown(name); }
 
-ConvertResult ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
-                             const ConvertOptions& options, std::int64_t& record_count) {
+ConvertEnd ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
+                          const ConvertOptions& options, std::int64_t& record_count) {
   return ical::Export(converter, input, output, options, record_count);
 }
 
-ConvertResult ImportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
-                             const ConvertOptions& options, std::int64_t& record_count) {
+ConvertEnd ImportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
+                          const ConvertOptions& options, std::int64_t& record_count) {
   return ical::Import(converter, input, output, options, record_count);
 }
 

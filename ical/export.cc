@@ -1,7 +1,5 @@
 #include "ical/export.h"
 
-#include <stdexcept>
-
 #include "convert/frame.h"
 #include "convert/item.h"
 #include "ical/calendar_module.h"
@@ -12,14 +10,6 @@
 namespace miravel {
 namespace {
 
-icaltimezone* ZoneOf(const CalendarOptions& options) {
-  icaltimezone* zone = ical::BuiltinZone(options.time_zone);
-  if (zone == nullptr && !options.time_zone.empty()) {
-    throw std::invalid_argument("no time zone " + options.time_zone);
-  }
-  return zone;
-}
-
 // Makes every record's component whether or not there is an output, so
 // that a test of the input refuses exactly what an export would.
 class CalendarWriter {
@@ -27,8 +17,8 @@ class CalendarWriter {
   // Take() refuses a record whose dates or times are not real ones.
   static constexpr bool kSoundByCommas = false;
 
-  CalendarWriter(const Format& format, const ConvertOptions& options)
-      : format_(format), options_(options), maker_(ZoneOf(options.calendar)) {}
+  CalendarWriter(const Format& format, const ConvertOptions& options, icaltimezone* zone)
+      : format_(format), options_(options), maker_(zone) {}
 
   void Begin(OutputFile* output) {
     CalendarDate d = options_.run_date();
@@ -77,9 +67,15 @@ class CalendarWriter {
 
 namespace ical {
 
-ConvertResult Export(const Converter& converter, InputFile& input, OutputFile* output,
-                     const ConvertOptions& options, std::int64_t& record_count) {
-  CalendarWriter writer(*converter.input, options);
+ConvertEnd Export(const Converter& converter, InputFile& input, OutputFile* output,
+                  const ConvertOptions& options, std::int64_t& record_count) {
+  // The options' words are checked before; a zone they let through that
+  // libical lacks stops the run before it starts.
+  icaltimezone* zone = BuiltinZone(options.calendar.time_zone);
+  if (zone == nullptr && !options.calendar.time_zone.empty()) {
+    return {ConvertResult::kConverted, Status::Unexpected("no time zone " + options.calendar.time_zone)};
+  }
+  CalendarWriter writer(*converter.input, options, zone);
   return RunFrame(*converter.input, input, output, options, record_count, writer);
 }
 

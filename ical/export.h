@@ -17,8 +17,8 @@ namespace miravel {
 // are in options.calendar.time_zone, or floating. With no output, the
 // records are only tested, by the same tests. A record whose date or time
 // is not a real one is malformed, and says which field it is.
-ConvertResult ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
-                             const ConvertOptions& options, std::int64_t& record_count);
+ConvertEnd ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
+                          const ConvertOptions& options, std::int64_t& record_count);
 
 // Whether this build exports iCalendar files: it needs libical, which a
 // build may go without.

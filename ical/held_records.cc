@@ -20,7 +20,8 @@ void HeldRecords::Add(std::int64_t when, std::uint64_t instance, std::string_vie
                       static_cast<std::uint8_t>(line.size()), static_cast<std::uint8_t>(approximations)});
 }
 
-std::int64_t HeldRecords::WriteSorted(OutputFile* output, const ConvertOptions& options, std::string* remark) {
+Status HeldRecords::WriteSorted(OutputFile* output, const ConvertOptions& options, const RunStop& stop,
+                                std::string* remark, std::int64_t& written) {
   // Instances that a component of their own overrides give way to it.
   std::vector<Pending>& records = pending_;
   records.erase(std::remove_if(records.begin(), records.end(),
@@ -32,9 +33,9 @@ std::int64_t HeldRecords::WriteSorted(OutputFile* output, const ConvertOptions& 
   });
   std::uint64_t counts[std::size(kReasons)] = {};
   std::uint64_t approximated = 0;
-  std::int64_t written = 0;
+  written = 0;
   for (const Pending& p : records) {
-    StopIfInterrupted(options.interruption);
+    if (stop()) return stop.status();
     std::string_view line = lines_.At(p.offset, p.length);
     if (output != nullptr) output->WriteLine(line);
     ++written;
@@ -47,7 +48,8 @@ std::int64_t HeldRecords::WriteSorted(OutputFile* output, const ConvertOptions& 
       words += (words.empty() ? "" : ",") + std::string(kReasons[i].word);
       detail += (detail.empty() ? "" : "、") + std::string(kReasons[i].text);
     }
-    if (options.report) options.report({p.source_line, written, -1, -1, line, words, detail, true});
+    if (!options.report) continue;
+    if (Status s = options.report({p.source_line, written, -1, -1, line, words, detail, true}); !s.ok()) return s;
   }
   remark->clear();
   if (approximated > 0) {
@@ -57,7 +59,7 @@ std::int64_t HeldRecords::WriteSorted(OutputFile* output, const ConvertOptions& 
     }
     *remark = std::to_string(approximated) + "データは近い形で書きました（" + why + "）。";
   }
-  return written;
+  return {};
 }
 
 }  // namespace miravel::ical

@@ -13,6 +13,10 @@
 
 #include "convert/converter.h"
 
+namespace miravel {
+class RunStop;
+}  // namespace miravel
+
 namespace miravel::ical {
 
 namespace approximation {
@@ -60,8 +64,10 @@ class HeldRecords {
   // Writes the records (none: only counts them) in order of start, equal
   // starts in the order they came, tells each approximated one to
   // options.report, and sets *remark to how many were approximated and
-  // why. The number of records written.
-  std::int64_t WriteSorted(OutputFile* output, const ConvertOptions& options, std::string* remark);
+  // why; `written` counts the records written. A report that fails, or
+  // what `stop` sees, ends it in its status.
+  Status WriteSorted(OutputFile* output, const ConvertOptions& options, const RunStop& stop, std::string* remark,
+                     std::int64_t& written);
 
  private:
   // A record held for the sorting, in 32 bytes beside its line.

@@ -11,6 +11,7 @@
 
 #include "convert/frame.h"
 #include "convert/record_writer.h"
+#include "ical/calendar.h"
 #include "ical/calendar_module.h"
 #include "ical/calendar_reader.h"
 #include "ical/held_records.h"
@@ -103,7 +104,9 @@ class Importer {
     }
   }
 
-  void Finish(OutputFile* output, std::int64_t& record_count);
+  // Writes what was read; a report that fails, a failure of either file
+  // or an interruption ends it in its status.
+  Status Finish(OutputFile* output, const RunStop& stop, std::int64_t& record_count);
 
  private:
   // What every record of one component shares.
@@ -328,11 +331,12 @@ void Importer::Skipped(Skip why, std::uint64_t line, icalcomponent* c) {
   skip_reports_.push_back({line, ical::CsvField(summary == nullptr ? "" : summary).text});
 }
 
-void Importer::Finish(OutputFile* output, std::int64_t& record_count) {
+Status Importer::Finish(OutputFile* output, const RunStop& stop, std::int64_t& record_count) {
   std::string remark;
-  record_count = records_.WriteSorted(output, options_, &remark);
+  if (Status s = records_.WriteSorted(output, options_, stop, &remark, record_count); !s.ok()) return s;
   for (const auto& [line, text] : skip_reports_) {
-    if (options_.report) options_.report({line, 0, -1, -1, text, "skipped", "", true});
+    if (!options_.report) break;
+    if (Status s = options_.report({line, 0, -1, -1, text, "skipped", "", true}); !s.ok()) return s;
   }
   std::uint64_t skipped = 0;
   std::string skips;
@@ -343,22 +347,36 @@ void Importer::Finish(OutputFile* output, std::int64_t& record_count) {
   }
   if (skipped > 0) remark = std::to_string(skipped) + "件の要素を飛ばしました（" + skips + "）。" + remark;
   if (options_.remark && !remark.empty()) options_.remark(remark);
+  return {};
 }
 
 }  // namespace
 
-ConvertResult ical::Import(const Converter& converter, InputFile& input, OutputFile* output,
-                           const ConvertOptions& options, std::int64_t& record_count) {
+ConvertEnd ical::Import(const Converter& converter, InputFile& input, OutputFile* output,
+                        const ConvertOptions& options, std::int64_t& record_count) {
   const Format& format = *converter.output;
+  const RunStop stop(options.interruption, input, output);
+  auto stopped = [&] { return ConvertEnd{ConvertResult::kConverted, stop.status()}; };
+  // Both files closed, the output first, only where nothing has failed.
   auto finish = [&](ConvertResult result) {
+    if (stop.files_failed()) return stopped();
     if (output != nullptr) output->Close();
+    if (stop.files_failed()) return stopped();
     input.Close();
-    return result;
+    if (stop.files_failed()) return stopped();
+    return ConvertEnd{result, {}};
   };
+  // The options' words are checked before; a zone they let through that
+  // libical lacks stops the run before it starts.
+  if (!options.calendar.time_zone.empty() && ical::BuiltinZone(options.calendar.time_zone) == nullptr) {
+    return {ConvertResult::kConverted, Status::Unexpected("no time zone " + options.calendar.time_zone)};
+  }
   Importer importer(format, options);
+  if (stop.files_failed()) return stopped();
   ical::CalendarReader reader(input);
   std::string reason;
   if (!reader.ReadHead(&reason)) {
+    if (stop.files_failed()) return stopped();
     if (options.stopped) options.stopped({1, 0, -1, -1, {}, "header", reason, false});
     return finish(ConvertResult::kHeaderMismatch);
   }
@@ -369,14 +387,15 @@ ConvertResult ical::Import(const Converter& converter, InputFile& input, OutputF
   ical::CalendarReader::Component component;
   std::uint64_t told = 0;
   while (reader.Next(&component)) {
-    StopIfInterrupted(options.interruption);
+    if (stop()) return stopped();
     importer.Take(component);
     if (options.progress && reader.bytes_read() != told) {
       told = reader.bytes_read();
       options.progress({0, told, input.size()});
     }
   }
-  importer.Finish(output, record_count);
+  if (stop.files_failed()) return stopped();
+  if (Status s = importer.Finish(output, stop, record_count); !s.ok()) return {ConvertResult::kConverted, s};
   return finish(ConvertResult::kConverted);
 }
 

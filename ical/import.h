@@ -22,8 +22,8 @@ namespace miravel {
 // is told to it. A calendar that does not begin as one is a header
 // mismatch, told to options.stopped with libical's reason. With no output,
 // the calendar is only read.
-ConvertResult ImportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
-                             const ConvertOptions& options, std::int64_t& record_count);
+ConvertEnd ImportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
+                          const ConvertOptions& options, std::int64_t& record_count);
 
 }  // namespace miravel
 

@@ -32,33 +32,10 @@ struct Caught {
   bool failed = false;
 };
 
-// Throws, on this side, what the module's side threw.
-void Rethrow(const ical::Thrown& thrown, const Caught& caught) {
-  using Kind = ical::Thrown::Kind;
-  if (caught.failed) std::rethrow_exception(caught.exception);
-  switch (thrown.kind) {
-    case Kind::kNothing:
-    case Kind::kCallback:
-      return;
-    case Kind::kFile: {
-      auto kind = static_cast<Status::Kind>(thrown.status_kind);
-      throw FileError(static_cast<FileError::Op>(thrown.op), thrown.path,
-                      kind == Status::Kind::kInterrupted ? Status::Interrupted(thrown.code, thrown.reason)
-                                                         : Status::Failed(thrown.code, thrown.reason));
-    }
-    case Kind::kInterrupted:
-      throw Interrupted{thrown.code};
-    case Kind::kNoMemory:
-      throw std::bad_alloc();
-    case Kind::kOther:
-      throw std::runtime_error(thrown.reason);
-  }
-}
-
 using ModuleCall = decltype(ical::Module::export_calendar);
 
-ConvertResult CallModule(ModuleCall call, const Converter& converter, InputFile& input, OutputFile* output,
-                         const ConvertOptions& options, std::int64_t& record_count) {
+ConvertEnd CallModule(ModuleCall call, const Converter& converter, InputFile& input, OutputFile* output,
+                      const ConvertOptions& options, std::int64_t& record_count) {
   Caught caught;
   // Each callback runs in the module's frames: what it throws stays here.
   ConvertOptions held = options;
@@ -74,35 +51,41 @@ ConvertResult CallModule(ModuleCall call, const Converter& converter, InputFile&
           caught.failed = true;
         }
       }
-      if constexpr (!std::is_void_v<Result>) return Result{};
+      // A report stops the run where it returns; the module's side sees
+      // the others fail.
+      if constexpr (std::is_same_v<Result, Status>) return Status::Unexpected("callback");
+      if constexpr (!std::is_void_v<Result> && !std::is_same_v<Result, Status>) return Result{};
     };
   });
-  ical::Thrown thrown;
-  ConvertResult result = call(ical::Call{&converter, &input, output, &held, &caught.failed, &record_count}, thrown);
-  Rethrow(thrown, caught);
-  return result;
+  ConvertEnd end = call(ical::Call{&converter, &input, output, &held, &caught.failed, &record_count});
+  // What the standard library threw in a callback, thrown again on this
+  // side, for the request's boundary to catch.
+  if (caught.failed) std::rethrow_exception(caught.exception);
+  return end;
 }
 
 }  // namespace
 
 bool CalendarExportBuilt() { return Loaded() != nullptr; }
 
+// Asked while the options are read, outside any run: what the module's
+// side threw is thrown again here, as the linked build would throw it.
 bool TimeZoneKnown(const std::string& name) {
   if (Loaded() == nullptr) return false;
-  ical::Thrown thrown;
-  bool known = Loaded()->zone_known(name, thrown);
-  Rethrow(thrown, Caught{});
-  return known;
+  ical::ZoneAnswer answer = Loaded()->zone_known(name);
+  if (answer.status.kind() == Status::Kind::kNoMemory) throw std::bad_alloc();
+  if (!answer.status.ok()) throw std::runtime_error(answer.status.reason());
+  return answer.known;
 }
 
 // The request asks only once CalendarExportBuilt() has said yes.
-ConvertResult ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
-                             const ConvertOptions& options, std::int64_t& record_count) {
+ConvertEnd ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
+                          const ConvertOptions& options, std::int64_t& record_count) {
   return CallModule(Loaded()->export_calendar, converter, input, output, options, record_count);
 }
 
-ConvertResult ImportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
-                             const ConvertOptions& options, std::int64_t& record_count) {
+ConvertEnd ImportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
+                          const ConvertOptions& options, std::int64_t& record_count) {
   return CallModule(Loaded()->import_calendar, converter, input, output, options, record_count);
 }
 

@@ -1,7 +1,5 @@
 // The module's one exported function: what it holds, for the program
-// that loads it, each call ending in values rather than in an exception.
-#include <exception>
-#include <new>
+// that loads it, each call ending in a status rather than in an exception.
 #include <type_traits>
 
 #include "ical/calendar_module.h"
@@ -9,72 +7,45 @@
 namespace miravel::ical {
 namespace {
 
-// A callback of the program's failed: its exception waits on its side.
-struct CallbackFailed {};
-
-// Catches what `work` throws into `thrown`; `otherwise` is returned then.
-template <class Work, class Result>
-Result Caught(Thrown& thrown, Result otherwise, Work&& work) noexcept {
-  try {
-    return work();
-  } catch (const CallbackFailed&) {
-    thrown.kind = Thrown::Kind::kCallback;
-  } catch (const Interrupted& interrupted) {
-    thrown.kind = Thrown::Kind::kInterrupted;
-    thrown.code = interrupted.signal_number;
-  } catch (const FileError& error) {
-    try {
-      thrown.path = error.path();
-      thrown.reason = error.reason();
-      thrown.kind = Thrown::Kind::kFile;
-      thrown.op = static_cast<int>(error.op());
-      thrown.status_kind = static_cast<int>(error.status().kind());
-      thrown.code = error.status().code();
-    } catch (...) {
-      thrown.kind = Thrown::Kind::kNoMemory;
-    }
-  } catch (const std::bad_alloc&) {
-    thrown.kind = Thrown::Kind::kNoMemory;
-  } catch (const std::exception& error) {
-    thrown.kind = Thrown::Kind::kOther;
-    try {
-      thrown.reason = error.what();
-    } catch (...) {
-    }
-  } catch (...) {
-    thrown.kind = Thrown::Kind::kOther;
-  }
-  return otherwise;
-}
-
 using Entry = decltype(&Export);
 
-ConvertResult Run(Entry entry, const Call& call, Thrown& thrown) noexcept {
-  return Caught(thrown, ConvertResult::kConverted, [&] {
+ConvertEnd Run(Entry entry, const Call& call) noexcept {
+  try {
     // The program's callbacks hold only pointers: copied without a call
     // that could throw on its side.
     ConvertOptions options = *call.options;
-    EachCallback(options, *call.options, [failed = call.callback_failed](auto& to, const auto& from) {
+    EachCallback(options, *call.options, [&call](auto& to, const auto& from) {
       if (!from) return;
-      to = [&from, failed](auto&&... values) {
+      to = [&from, &call](auto&&... values) {
+        // A callback that failed on the program's side fails the input,
+        // which stops the run at its next look.
+        auto look = [&call] {
+          if (*call.callback_failed) call.input->Fail(Status::Unexpected("callback"));
+        };
         if constexpr (std::is_void_v<decltype(from(values...))>) {
           from(values...);
-          if (*failed) throw CallbackFailed{};
+          look();
         } else {
-          auto result = from(values...);
-          if (*failed) throw CallbackFailed{};
-          return result;
+          auto told = from(values...);
+          look();
+          return told;
         }
       };
     });
     return entry(*call.converter, *call.input, call.output, options, *call.record_count);
-  });
+  } catch (...) {
+    return {ConvertResult::kConverted, StatusOfCaught()};
+  }
 }
 
-ConvertResult ExportCall(const Call& call, Thrown& thrown) noexcept { return Run(Export, call, thrown); }
-ConvertResult ImportCall(const Call& call, Thrown& thrown) noexcept { return Run(Import, call, thrown); }
-bool ZoneKnownCall(const std::string& name, Thrown& thrown) noexcept {
-  return Caught(thrown, false, [&] { return ZoneKnown(name); });
+ConvertEnd ExportCall(const Call& call) noexcept { return Run(Export, call); }
+ConvertEnd ImportCall(const Call& call) noexcept { return Run(Import, call); }
+ZoneAnswer ZoneKnownCall(const std::string& name) noexcept {
+  try {
+    return {ZoneKnown(name), {}};
+  } catch (...) {
+    return {false, StatusOfCaught()};
+  }
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <libical/ical.h>
 
-#include <stdexcept>
-
 #include "ical/calendar.h"
 
 namespace miravel::ical {
@@ -23,9 +21,7 @@ DateTime FieldsOf(const icaltimetype& t) {
 }  // namespace
 
 Zones::Zones(const std::string& target, std::function<std::optional<LocalTime>(std::int64_t)> system_local)
-    : target_(BuiltinZone(target)), system_local_(std::move(system_local)) {
-  if (target_ == nullptr && !target.empty()) throw std::invalid_argument("no time zone " + target);
-}
+    : target_(BuiltinZone(target)), system_local_(std::move(system_local)) {}
 
 Zones::~Zones() {
   for (auto& [tzid, zone] : own_) icaltimezone_free(zone, 1);

@@ -33,8 +33,8 @@ struct CalendarTime {
 
 class Zones {
  public:
-  // `target`: an IANA name libical knows, or empty for the system's zone,
-  // which `system_local` tells.
+  // `target`: an IANA name libical knows (BuiltinZone), or empty for the
+  // system's zone, which `system_local` tells.
   Zones(const std::string& target, std::function<std::optional<LocalTime>(std::int64_t)> system_local);
   ~Zones();
   Zones(const Zones&) = delete;

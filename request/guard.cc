@@ -1,19 +1,15 @@
 #include "request/guard.h"
 
-#include <new>
-#include <system_error>
-
-#include "convert/converter.h"
-
 namespace miravel {
 namespace {
 
-MessageId FileFailureMessage(FileError::Op op) {
+MessageId FileFailureMessage(Status::Op op) {
   switch (op) {
-    case FileError::Op::kOpen: return MessageId::kOpenFailure;
-    case FileError::Op::kRead: return MessageId::kReadFailure;
-    case FileError::Op::kWrite: return MessageId::kWriteFailure;
-    case FileError::Op::kClose: return MessageId::kCloseFailure;
+    case Status::Op::kOpen: return MessageId::kOpenFailure;
+    case Status::Op::kRead: return MessageId::kReadFailure;
+    case Status::Op::kWrite: return MessageId::kWriteFailure;
+    case Status::Op::kClose: return MessageId::kCloseFailure;
+    case Status::Op::kNone: break;
   }
   return MessageId::kReadFailure;
 }
@@ -42,31 +38,24 @@ Failure GivingUp(Failure failure, OutputFile* output) {
 
 }  // namespace
 
-Failure FailureOf(std::exception_ptr thrown, OutputFile* output, Env& env) {
-  try {
-    std::rethrow_exception(thrown);
-  } catch (const Interrupted& interrupted) {
-    return Interruption(interrupted.signal_number, output);
-  } catch (const FileError& error) {
+Failure FailureOf(const Status& status, OutputFile* output, Env& env) {
+  if (status.op() != Status::Op::kNone) {
+    // A file's failure, or the interruption that broke its call off.
     int signal_number = env.interruption().load();
-    if (error.status().kind() == Status::Kind::kInterrupted || signal_number != 0) {
+    if (status.kind() == Status::Kind::kInterrupted || signal_number != 0) {
       return Interruption(signal_number, output);
     }
-    return GivingUp({FileFailureMessage(error.op()), MessageValues::Path(error.path(), error.reason())},
+    return GivingUp({FileFailureMessage(status.op()), MessageValues::Path(status.path(), status.reason())},
                     output);
-  } catch (const std::bad_alloc&) {
-    return GivingUp({MessageId::kNoMemory, {}}, output);
-  } catch (const std::system_error& error) {
-    // A thread that cannot be had is memory that cannot be had.
-    if (error.code() == std::errc::resource_unavailable_try_again) {
-      return GivingUp({MessageId::kNoMemory, {}}, output);
-    }
-    return GivingUp({MessageId::kUnexpected, MessageValues::Path({}, error.what())}, output);
-  } catch (const std::exception& error) {
-    return GivingUp({MessageId::kUnexpected, MessageValues::Path({}, error.what())}, output);
-  } catch (...) {
-    return GivingUp({MessageId::kUnexpected, MessageValues::Path({}, "?")}, output);
   }
+  switch (status.kind()) {
+    case Status::Kind::kInterrupted: return Interruption(status.code(), output);
+    case Status::Kind::kNoMemory: return GivingUp({MessageId::kNoMemory, {}}, output);
+    case Status::Kind::kOk:
+    case Status::Kind::kFailed:
+    case Status::Kind::kUnexpected: break;
+  }
+  return GivingUp({MessageId::kUnexpected, MessageValues::Path({}, status.reason())}, output);
 }
 
 }  // namespace miravel

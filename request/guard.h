@@ -1,10 +1,10 @@
 // The one place where every way a conversion can fail — a file that
 // fails, an interruption, too little memory — becomes the message of the
-// outcome table that tells it.
+// outcome table that tells it: what the conversion ends in, and what the
+// standard library throws on the way.
 #ifndef MIRAVEL_REQUEST_GUARD_H_
 #define MIRAVEL_REQUEST_GUARD_H_
 
-#include <exception>
 #include <optional>
 
 #include "convert/io/file.h"
@@ -19,20 +19,22 @@ struct Failure {
   int signal_number = 0;
 };
 
-// The failure that `thrown` stands for. `output`, when there is one, is
+// The failure that `status` stands for. `output`, when there is one, is
 // given up first: cut back where it can be, and the message says whether
 // it was. An interruption that came while a file failed is the failure.
-Failure FailureOf(std::exception_ptr thrown, OutputFile* output, Env& env);
+Failure FailureOf(const Status& status, OutputFile* output, Env& env);
 
-// Runs `work`; what it throws is its failure.
+// Runs `work`, which returns a Status; its failure, or what it throws.
 template <class Work>
 std::optional<Failure> Guarded(OutputFile* output, Env& env, Work&& work) {
+  Status status;
   try {
-    work();
-    return std::nullopt;
+    status = work();
   } catch (...) {
-    return FailureOf(std::current_exception(), output, env);
+    status = StatusOfCaught();
   }
+  if (status.ok()) return std::nullopt;
+  return FailureOf(status, output, env);
 }
 
 }  // namespace miravel

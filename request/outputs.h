@@ -20,16 +20,15 @@ namespace miravel {
 struct Converter;
 class InputFile;
 class OutputFile;
-enum class ConvertResult : int;
+struct ConvertEnd;
 
 enum class OutputKind { kCsv, kCalendar };
 
 // Runs the frame with this kind's writer: `converter` names the input's
 // format (and, for a conversion, the output's); with no output, the input
 // is tested by this kind's tests and nothing is written.
-using WriteOutput = ConvertResult (*)(const Converter& converter, InputFile& input,
-                                      OutputFile* output, const ConvertOptions& options,
-                                      std::int64_t& record_count);
+using WriteOutput = ConvertEnd (*)(const Converter& converter, InputFile& input, OutputFile* output,
+                                   const ConvertOptions& options, std::int64_t& record_count);
 
 // What every kind of file a request reads or writes has.
 struct FileKindEntry {

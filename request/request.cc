@@ -236,8 +236,10 @@ RequestResult Requested(const Settings& s, RequestUi& ui, Env& env, Plan& plan,
   // Another Miravel may have taken a file since its test open: that is
   // still the file's open failure.
   std::unique_ptr<InputFile> input;
-  std::optional<Failure> failed =
-      Guarded(nullptr, env, [&] { input = OpenInput(plan.in, env, s.input_path); });
+  std::optional<Failure> failed = Guarded(nullptr, env, [&] {
+    input = OpenInput(plan.in, env, s.input_path);
+    return input->status();
+  });
   if (failed && failed->id == MessageId::kOpenFailure) {
     return report.OpenFailed(MessageId::kInputOpenFailed, s.input_path);
   }
@@ -245,6 +247,7 @@ RequestResult Requested(const Settings& s, RequestUi& ui, Env& env, Plan& plan,
     failed = Guarded(nullptr, env, [&] {
       output = plan.out.kept ? std::make_unique<OutputFile>(std::move(plan.out.kept))
                              : std::make_unique<OutputFile>(env, s.output_path);
+      return output->status();
     });
     if (failed && failed->id == MessageId::kOpenFailure) {
       return report.OpenFailed(MessageId::kOutputOpenFailed, s.output_path, failed->values.reason);
@@ -266,7 +269,9 @@ RequestResult Requested(const Settings& s, RequestUi& ui, Env& env, Plan& plan,
   options.stopped = [&detail](const Problem& p) { detail = Why(p); };
   options.remark = [&detail](const std::string& remark) { detail = Remark(remark); };
   failed = Guarded(output.get(), env, [&] {
-    result = plan.run.write(*plan.entry->converter, *input, output.get(), options, records);
+    ConvertEnd end = plan.run.write(*plan.entry->converter, *input, output.get(), options, records);
+    result = end.result;
+    return end.status;
   });
   if (failed) return report(*failed);
   switch (result) {
@@ -299,7 +304,7 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
 }
 
 RequestResult CheckInput(const Settings& s, RequestUi& ui,
-                         const std::function<void(const Problem&)>& report_problem, Env& env) {
+                         const std::function<Status(const Problem&)>& report_problem, Env& env) {
   Reporter report(ui, env);
   Plan plan;
   if (std::optional<RequestResult> stopped = Prepare(s, Checks::kInputOnly, report, env, plan)) {
@@ -312,14 +317,16 @@ RequestResult CheckInput(const Settings& s, RequestUi& ui,
   ConvertOptions options = OptionsFor(s, ui, env, &utf8);
   options.report = [&](const Problem& p) {
     if (!p.approximated) ++malformed;
-    report_problem(p);
+    return report_problem(p);
   };
   std::string remark, detail;
   options.remark = [&remark](const std::string& r) { remark = Remark(r); };
   options.stopped = [&detail](const Problem& p) { detail = Why(p); };
   std::optional<Failure> failed = Guarded(nullptr, env, [&] {
     std::unique_ptr<InputFile> input = OpenInput(plan.in, env, s.input_path);
-    result = plan.run.write(*plan.entry->converter, *input, nullptr, options, records);
+    ConvertEnd end = plan.run.write(*plan.entry->converter, *input, nullptr, options, records);
+    result = end.result;
+    return end.status;
   });
   if (failed) return report(*failed);
   switch (result) {

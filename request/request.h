@@ -39,9 +39,10 @@ RequestResult RunRequest(const Settings& settings, RequestUi& ui, Env& env = Def
 // those of the output), the input's test open and dispatch, then every
 // record through the header and record tests of the conversion, or of the
 // output kind chosen. Each malformed record goes to `report`; the summary
-// is the one message shown.
+// is the one message shown. A report that fails stops the check in its
+// status, as a file that fails does.
 RequestResult CheckInput(const Settings& settings, RequestUi& ui,
-                         const std::function<void(const Problem&)>& report,
+                         const std::function<Status(const Problem&)>& report,
                          Env& env = DefaultEnv());
 
 }  // namespace miravel

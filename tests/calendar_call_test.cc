@@ -1,5 +1,6 @@
 // The calendar's side and the program may each hold a C++ runtime of their
-// own: whatever either side throws must come out of the call as itself.
+// own: what either side throws, and the status a run ends in, must come out
+// of the call as itself.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "convert/schedule.h"
 #include "ical/export.h"
@@ -24,63 +26,79 @@ std::string CutCalendar() {
          std::string(600, 'a') + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
-TEST(CalendarCallTest, WhatEitherSideThrowsComesOutAsItself) {
+TEST(CalendarCallTest, WhatEitherSideThrowsOrFailsComesOutAsItself) {
   testing::TempDir dir;
   testing::WriteFile(dir / "in.ics", CutCalendar());
   testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer) +
                                          testing::Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")") + "\r\n");
-  const FileError full(FileError::Op::kWrite, "report", Status::Failed(ENOSPC, "full"));
   std::atomic<int> interruption{0};
+  // What the call ended in, and what it threw.
+  using Expect = std::function<void(const Status& status, std::exception_ptr thrown)>;
+  auto thrown_as = [](auto check) -> Expect {
+    return [check](const Status&, std::exception_ptr e) {
+      ASSERT_TRUE(e) << "nothing was thrown";
+      check(e);
+    };
+  };
+  auto ended_in = [](auto check) -> Expect {
+    return [check](const Status& status, std::exception_ptr e) {
+      ASSERT_FALSE(e) << "something was thrown";
+      check(status);
+    };
+  };
   const struct {
     const char* name;
     bool calendar_in;  // else a CSV exported
     std::function<void(ConvertOptions&)> arm;
     std::function<void(testing::TestEnv&)> fault;
-    std::function<void(std::exception_ptr)> expect;
+    Expect expect;
   } cases[] = {
       {"a report that fails", true,
-       [&](ConvertOptions& o) { o.report = [&](const Problem&) { throw full; }; }, nullptr,
-       [](std::exception_ptr e) {
-         try {
-           std::rethrow_exception(e);
-         } catch (const FileError& error) {
-           EXPECT_EQ(error.path(), "report");
-           EXPECT_EQ(error.op(), FileError::Op::kWrite);
-           EXPECT_EQ(error.status().code(), ENOSPC);
-         }
-       }},
+       [](ConvertOptions& o) {
+         o.report = [](const Problem&) { return Status::Failed(ENOSPC, "full").On(Status::Op::kWrite, "report"); };
+       },
+       nullptr, ended_in([](const Status& s) {
+         EXPECT_EQ(s.path(), "report");
+         EXPECT_EQ(s.op(), Status::Op::kWrite);
+         EXPECT_EQ(s.code(), ENOSPC);
+       })},
+      {"a report that throws", true,
+       [](ConvertOptions& o) { o.report = [](const Problem&) -> Status { throw std::bad_alloc(); }; }, nullptr,
+       thrown_as([](std::exception_ptr e) { EXPECT_THROW(std::rethrow_exception(e), std::bad_alloc); })},
       {"a run date that cannot be had", true,
        [](ConvertOptions& o) { o.run_date = []() -> CalendarDate { throw std::bad_alloc(); }; }, nullptr,
-       [](std::exception_ptr e) { EXPECT_THROW(std::rethrow_exception(e), std::bad_alloc); }},
-      {"progress that is interrupted", false,
-       [](ConvertOptions& o) { o.progress = [](const Progress&) { throw Interrupted{2}; }; }, nullptr,
-       [](std::exception_ptr e) {
+       thrown_as([](std::exception_ptr e) { EXPECT_THROW(std::rethrow_exception(e), std::bad_alloc); })},
+      {"progress that finds no thread", false,
+       [](ConvertOptions& o) {
+         o.progress = [](const Progress&) {
+           throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+         };
+       },
+       nullptr, thrown_as([](std::exception_ptr e) {
          try {
            std::rethrow_exception(e);
-         } catch (const Interrupted& i) {
-           EXPECT_EQ(i.signal_number, 2);
+         } catch (const std::system_error& error) {
+           EXPECT_EQ(error.code(), std::errc::resource_unavailable_try_again);
          }
-       }},
+       })},
       {"an interruption the calendar's side sees", false, [&](ConvertOptions&) { interruption = 15; }, nullptr,
-       [](std::exception_ptr e) {
-         try {
-           std::rethrow_exception(e);
-         } catch (const Interrupted& i) {
-           EXPECT_EQ(i.signal_number, 15);
-         }
-       }},
+       ended_in([](const Status& s) {
+         EXPECT_EQ(s.kind(), Status::Kind::kInterrupted);
+         EXPECT_EQ(s.code(), 15);
+       })},
       {"a write that fails there", false, nullptr,
        [](testing::TestEnv& env) { env.FailNth(testing::FaultOp::kWrite, 1, EIO); },
-       [&](std::exception_ptr e) {
-         try {
-           std::rethrow_exception(e);
-         } catch (const FileError& error) {
-           EXPECT_EQ(error.path(), dir / "out");
-           EXPECT_EQ(error.op(), FileError::Op::kWrite);
-           EXPECT_EQ(error.status().code(), EIO);
-           EXPECT_EQ(error.status().kind(), Status::Kind::kFailed);
-         }
-       }},
+       ended_in([&](const Status& s) {
+         EXPECT_EQ(s.path(), dir / "out");
+         EXPECT_EQ(s.op(), Status::Op::kWrite);
+         EXPECT_EQ(s.code(), EIO);
+         EXPECT_EQ(s.kind(), Status::Kind::kFailed);
+       })},
+      {"a zone libical lacks", true, [](ConvertOptions& o) { o.calendar.time_zone = "Mars/Base"; }, nullptr,
+       ended_in([](const Status& s) {
+         EXPECT_EQ(s.kind(), Status::Kind::kUnexpected);
+         EXPECT_EQ(s.reason(), "no time zone Mars/Base");
+       })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,19 +108,25 @@ TEST(CalendarCallTest, WhatEitherSideThrowsComesOutAsItself) {
     ConvertOptions options;
     options.run_date = [] { return CalendarDate{2026, 12, 20}; };
     options.interruption = &interruption;
-    options.report = [](const Problem&) {};
+    options.report = [](const Problem&) { return Status(); };
     if (c.arm) c.arm(options);
-    InputFile input(env, dir / (c.calendar_in ? "in.ics" : "in.csv"));
-    OutputFile output(env, dir / "out");
-    std::int64_t records = 0;
+    Status status;
     std::exception_ptr thrown;
-    try {
-      (c.calendar_in ? ImportCalendar : ExportCalendar)(ScheduleZaurusToOrganizer, input, &output, options, records);
-    } catch (...) {
-      thrown = std::current_exception();
+    {
+      InputFile input(env, dir / (c.calendar_in ? "in.ics" : "in.csv"));
+      OutputFile output(env, dir / "out");
+      std::int64_t records = 0;
+      try {
+        status = (c.calendar_in ? ImportCalendar : ExportCalendar)(ScheduleZaurusToOrganizer, input, &output,
+                                                                   options, records)
+                     .status;
+      } catch (...) {
+        thrown = std::current_exception();
+      }
     }
-    ASSERT_TRUE(thrown) << "nothing was thrown";
-    c.expect(thrown);
+    c.expect(status, thrown);
+    // Stopped before anything reached the output.
+    EXPECT_EQ(testing::ReadFile(dir / "out"), "");
   }
 }
 

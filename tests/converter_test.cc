@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "convert/anniversary.h"
 #include "convert/io/file.h"
 #include "convert/io/line_reader.h"
@@ -135,38 +137,41 @@ TEST(ConvertTest, ExistingOutputIsReplacedOnlyByAConversion) {
   testing::WriteFile(dir / "out.csv", old);
   testing::WriteFile(dir / "in.csv", "nothing like a header\r\n");
   std::int64_t records = 5;
-  EXPECT_EQ(Convert(ScheduleZaurusToOrganizer, DefaultEnv(), dir / "in.csv", dir / "out.csv", {}, records),
+  EXPECT_EQ(Convert(ScheduleZaurusToOrganizer, DefaultEnv(), dir / "in.csv", dir / "out.csv", {}, records).result,
             ConvertResult::kHeaderMismatch);
   EXPECT_EQ(testing::ReadFile(dir / "out.csv"), old);
   EXPECT_EQ(records, 5);
   testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer));
-  EXPECT_EQ(Convert(ScheduleZaurusToOrganizer, DefaultEnv(), dir / "in.csv", dir / "out.csv", {}, records),
+  EXPECT_EQ(Convert(ScheduleZaurusToOrganizer, DefaultEnv(), dir / "in.csv", dir / "out.csv", {}, records).result,
             ConvertResult::kConverted);
   EXPECT_EQ(testing::ReadFile(dir / "out.csv"), testing::OutputHeaders(ScheduleZaurusToOrganizer));
 }
 
-TEST(ConvertTest, FileFailuresAreThrownNamingTheFile) {
+TEST(ConvertTest, FileFailuresEndTheRunNamingTheFile) {
   testing::TempDir dir;
   const std::string good = testing::InputHeaders(ScheduleZaurusToOrganizer) + CrLf({kRecord});
   testing::WriteFile(dir / "in.csv", good);
   const struct {
     std::string input, output;
-    FileError::Op op;
+    Status::Op op;
     std::string path;
   } cases[] = {
-      {dir / "missing.csv", dir / "out.csv", FileError::Op::kOpen, dir / "missing.csv"},
-      {dir.path().string(), dir / "out.csv", FileError::Op::kOpen, dir.path().string()},
-      {dir / "in.csv", dir / "no/such/folder.csv", FileError::Op::kOpen, dir / "no/such/folder.csv"},
+      {dir / "missing.csv", dir / "out.csv", Status::Op::kOpen, dir / "missing.csv"},
+      {dir.path().string(), dir / "out.csv", Status::Op::kOpen, dir.path().string()},
+      {dir / "in.csv", dir / "no/such/folder.csv", Status::Op::kOpen, dir / "no/such/folder.csv"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::filesystem::remove(dir / "out.csv");
     std::int64_t records = 0;
-    try {
-      Convert(ScheduleZaurusToOrganizer, DefaultEnv(), c.input, c.output, {}, records);
-      ADD_FAILURE() << "no failure for " << c.path;
-    } catch (const FileError& e) {
-      EXPECT_EQ(e.op(), c.op) << c.path;
-      EXPECT_EQ(e.path(), c.path);
-      EXPECT_FALSE(e.reason().empty());
+    ConvertEnd end = Convert(ScheduleZaurusToOrganizer, DefaultEnv(), c.input, c.output, {}, records);
+    EXPECT_EQ(end.status.kind(), Status::Kind::kFailed);
+    EXPECT_EQ(end.status.op(), c.op);
+    EXPECT_EQ(end.status.path(), c.path);
+    EXPECT_FALSE(end.status.reason().empty());
+    // An input that does not open leaves the output unmade.
+    if (c.path == c.input) {
+      EXPECT_FALSE(std::filesystem::exists(c.output));
     }
   }
   EXPECT_EQ(testing::ReadFile(dir / "in.csv"), good);

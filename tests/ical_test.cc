@@ -475,6 +475,7 @@ TEST(IcalExportTest, ACheckForAnExportAgreesWithTheExportOverTheFuzzCorpus) {
     testing::RecordingUi check_ui;
     RequestResult checked = CheckInput(s, check_ui, [&](const Problem& p) {
       if (!first_malformed) first_malformed = p.record;
+      return Status();
     });
     s.output_path = dir / "out.ics";
     testing::RecordingUi export_ui;

@@ -107,18 +107,15 @@ TEST(EnvPosixTest, WhatAnOpenMadeAndWhatMayGoAgain) {
   EXPECT_TRUE(std::filesystem::exists(dir / "target.csv"));
 }
 
-TEST(ConvertPosixTest, AWriteFailureIsThrownNamingTheFile) {
+TEST(ConvertPosixTest, AWriteFailureEndsTheRunNamingTheFile) {
   testing::TempDir dir;
   testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer));
   std::int64_t records = 0;
-  try {
-    Convert(ScheduleZaurusToOrganizer, DefaultEnv(), dir / "in.csv", "/dev/full", {}, records);
-    ADD_FAILURE() << "no failure writing /dev/full";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.op(), FileError::Op::kWrite);
-    EXPECT_EQ(e.path(), "/dev/full");
-    EXPECT_EQ(e.reason(), "No space left on device");
-  }
+  ConvertEnd end = Convert(ScheduleZaurusToOrganizer, DefaultEnv(), dir / "in.csv", "/dev/full", {}, records);
+  EXPECT_EQ(end.status.kind(), Status::Kind::kFailed);
+  EXPECT_EQ(end.status.op(), Status::Op::kWrite);
+  EXPECT_EQ(end.status.path(), "/dev/full");
+  EXPECT_EQ(end.status.reason(), "No space left on device");
 }
 
 }  // namespace

@@ -49,8 +49,9 @@ Run RunConverter(const Converter& converter, std::string_view input,
   TempDir dir;
   WriteFile(dir / "in.csv", input);
   Run run{0, {}, -7};
-  run.result = static_cast<int>(
-      Convert(converter, DefaultEnv(), dir / "in.csv", dir / "out.csv", options, run.records));
+  ConvertEnd end = Convert(converter, DefaultEnv(), dir / "in.csv", dir / "out.csv", options, run.records);
+  EXPECT_TRUE(end.status.ok()) << end.status.path() << ": " << end.status.reason();
+  run.result = static_cast<int>(end.result);
   run.output = ReadFile(dir / "out.csv");
   return run;
 }

@@ -221,7 +221,7 @@ val CheckBytes(val js, std::string input) {
   auto problem = [&](const Problem& p) {
     if (listed == kReported) {
       ++more;
-      return;
+      return Status();
     }
     val item = val::object();
     item.set("line", static_cast<double>(p.line));
@@ -231,6 +231,7 @@ val CheckBytes(val js, std::string input) {
     item.set("text", DecodeCp932(Shown(p.text)));
     report.call<void>("push", item);
     ++listed;
+    return Status();
   };
   RequestResult result = Guarded(ui, [&] { return CheckInput(r.settings, ui, problem, r.env); });
   val out = ui.Result(result);

@@ -10,36 +10,47 @@ namespace {
 // is small beside its copying, small enough to stay in the cache.
 constexpr std::size_t kOutputBuffer = 64 * 1024;
 
-[[noreturn]] void Throw(FileError::Op op, const std::string& path, Status status) {
-  throw FileError(op, path, std::move(status));
+// Opens `name` through `env`: the file, or none and the open's failure
+// kept in `failure`, a file's status.
+std::unique_ptr<File> Opened(Env& env, const std::string& name, Access access, Status& failure) {
+  std::unique_ptr<File> file;
+  if (Status s = env.Open(name, access, &file); !s.ok()) {
+    failure = std::move(s).On(Status::Op::kOpen, name);
+    file.reset();
+  }
+  return file;
 }
 
 }  // namespace
 
-FileError::FileError(Op op, std::string path, Status status)
-    : std::runtime_error(path + ": " + status.reason()),
-      op_(op),
-      path_(std::move(path)),
-      status_(std::move(status)) {}
+InputFile::InputFile(std::unique_ptr<File> file, Status failure)
+    : file_(std::move(file)), closed_(file_ == nullptr), size_(file_ ? file_->Size() : std::nullopt),
+      status_(std::move(failure)) {}
 
-std::unique_ptr<File> OpenOrThrow(Env& env, const std::string& name, Access access) {
-  std::unique_ptr<File> file;
-  if (Status s = env.Open(name, access, &file); !s.ok()) Throw(FileError::Op::kOpen, name, s);
-  return file;
+InputFile::InputFile(Env& env, const std::string& name) : InputFile(nullptr, {}) {
+  file_ = Opened(env, name, Access::kRead, status_);
+  closed_ = file_ == nullptr;
+  if (file_) size_ = file_->Size();
 }
 
-InputFile::InputFile(std::unique_ptr<File> file) : file_(std::move(file)), size_(file_->Size()) {}
-
 std::size_t InputFile::Read(char* buffer, std::size_t n) {
+  if (!ok()) return 0;
   std::size_t got = 0;
-  if (Status s = file_->Read(buffer, n, &got); !s.ok()) Throw(FileError::Op::kRead, path(), s);
+  if (Status s = file_->Read(buffer, n, &got); !s.ok()) {
+    status_ = std::move(s).On(Status::Op::kRead, path());
+    return 0;
+  }
   bytes_read_ += got;
   return got;
 }
 
+void InputFile::Fail(Status why) {
+  if (ok()) status_ = std::move(why);
+}
+
 void InputFile::Close() {
-  if (std::exchange(closed_, true)) return;
-  if (Status s = file_->Close(); !s.ok()) Throw(FileError::Op::kClose, path(), s);
+  if (!ok() || std::exchange(closed_, true)) return;
+  if (Status s = file_->Close(); !s.ok()) status_ = std::move(s).On(Status::Op::kClose, path());
 }
 
 OutputOrigin OutputOrigin::Of(File& file) {
@@ -47,18 +58,28 @@ OutputOrigin OutputOrigin::Of(File& file) {
   return {file.AppendPoint(), false};
 }
 
-OutputFile::OutputFile(std::unique_ptr<File> file)
+OutputFile::OutputFile(std::unique_ptr<File> file, Status failure)
     : file_(std::move(file)),
-      origin_(OutputOrigin::Of(*file_)),
+      origin_(file_ ? OutputOrigin::Of(*file_) : OutputOrigin{}),
+      closed_(file_ == nullptr),
       bytes_(new char[kOutputBuffer]),
       buffer_(bytes_.get()),
-      capacity_(kOutputBuffer) {}
+      capacity_(kOutputBuffer),
+      status_(std::move(failure)) {}
 
-void OutputFile::Failed(const Status& status) { Throw(FileError::Op::kWrite, path(), status); }
+OutputFile::OutputFile(Env& env, const std::string& name) : OutputFile(nullptr, {}) {
+  file_ = Opened(env, name, Access::kWrite, status_);
+  closed_ = file_ == nullptr;
+  if (file_) origin_ = OutputOrigin::Of(*file_);
+}
+
+void OutputFile::Failed(Status status, Status::Op op) {
+  if (ok()) status_ = std::move(status).On(op, path());
+}
 
 void OutputFile::BeforeWriting() {
   if (std::exchange(written_, true) || !origin_.cut_before_writing) return;
-  if (Status s = file_->Truncate(*origin_.at); !s.ok()) Failed(s);
+  if (Status s = file_->Truncate(*origin_.at); !s.ok()) Failed(std::move(s));
 }
 
 void OutputFile::WriteLineSlow(std::string_view text) {
@@ -91,16 +112,20 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::WriteAll(const char* data, std::size_t n) {
+  // After a failure nothing more reaches the file: what follows is dropped.
+  if (!ok()) return;
   BeforeWriting();
-  if (Status s = file_->Write(data, n); !s.ok()) Failed(s);
+  if (!ok()) return;
+  if (Status s = file_->Write(data, n); !s.ok()) Failed(std::move(s));
 }
 
 void OutputFile::Close() {
-  if (closed_) return;
+  if (closed_ || !ok()) return;
   Flush();
-  if (Status s = file_->Flush(); !s.ok()) Failed(s);
+  if (!ok()) return;
+  if (Status s = file_->Flush(); !s.ok()) return Failed(std::move(s));
   closed_ = true;
-  if (Status s = file_->Close(); !s.ok()) Throw(FileError::Op::kClose, path(), s);
+  if (Status s = file_->Close(); !s.ok()) Failed(std::move(s), Status::Op::kClose);
 }
 
 Discarded OutputFile::Discard() noexcept {

@@ -1,9 +1,11 @@
 // The converters' files: an input read as raw bytes and an output written
 // through a buffer, both on files of the Env.
 //
-// Every failure of the platform (open, read, write, close) is thrown as a
-// FileError that names the file and carries the system's reason, so a
-// converter never has to handle one and never reports one as success.
+// Each keeps the first failure of the platform (open, read, write, close)
+// as its status, naming the call and the file, with the system's reason;
+// after it, reads give nothing and writes are dropped. The frame looks at
+// both once a read, so that no record's path pays for a failure that has
+// not come, and none is ever reported as success.
 #ifndef MIRAVEL_CONVERT_FILE_H_
 #define MIRAVEL_CONVERT_FILE_H_
 
@@ -12,56 +14,44 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/env.h"
 
 namespace miravel {
 
-class FileError : public std::runtime_error {
- public:
-  enum class Op { kOpen, kRead, kWrite, kClose };
-
-  FileError(Op op, std::string path, Status status);
-
-  Op op() const { return op_; }
-  const std::string& path() const { return path_; }
-  const Status& status() const { return status_; }
-  // The system's own words for the failure.
-  const std::string& reason() const { return status_.reason(); }
-
- private:
-  Op op_;
-  std::string path_;
-  Status status_;
-};
-
-// Opens `name` through `env`; a failure is thrown as a FileError.
-std::unique_ptr<File> OpenOrThrow(Env& env, const std::string& name, Access access);
-
 // A file open for reading, read as its reader asks.
 class InputFile {
  public:
-  explicit InputFile(std::unique_ptr<File> file);
-  // Opens `name`; a failure is thrown as a FileError.
-  InputFile(Env& env, const std::string& name) : InputFile(OpenOrThrow(env, name, Access::kRead)) {}
+  explicit InputFile(std::unique_ptr<File> file) : InputFile(std::move(file), {}) {}
+  // Opens `name`; a failure is its status, and nothing is read.
+  InputFile(Env& env, const std::string& name);
 
-  // Reads up to n bytes; 0 at the end of the file.
+  // Reads up to n bytes; 0 at the end of the file, and once it has failed.
   std::size_t Read(char* buffer, std::size_t n);
   void Close();
-  const std::string& path() const { return file_->name(); }
+  // Whether nothing has failed yet, and what failed first.
+  bool ok() const { return status_.ok(); }
+  const Status& status() const { return status_; }
+  // Keeps `why` as its failure where it has none yet, which stops the run
+  // that reads it at its next look.
+  void Fail(Status why);
+  const std::string& path() const { return file_ ? file_->name() : status_.path(); }
   // How many bytes have been read so far, and of how many, where the file
   // tells.
   std::uint64_t bytes_read() const { return bytes_read_; }
   std::optional<std::uint64_t> size() const { return size_; }
 
  private:
+  InputFile(std::unique_ptr<File> file, Status failure);
+
   std::unique_ptr<File> file_;
   bool closed_ = false;
   std::uint64_t bytes_read_ = 0;
   std::optional<std::uint64_t> size_;
+  Status status_;
 };
 
 // Where an output's own bytes begin in its file. A file opened by name is
@@ -88,11 +78,10 @@ enum class Discarded {
 // written with a CR LF line end, as text mode writes an LF.
 class OutputFile {
  public:
-  explicit OutputFile(std::unique_ptr<File> file);
-  // Opens `name`, creating it where it is missing; a failure is thrown as
-  // a FileError.
-  OutputFile(Env& env, const std::string& name)
-      : OutputFile(OpenOrThrow(env, name, Access::kWrite)) {}
+  explicit OutputFile(std::unique_ptr<File> file) : OutputFile(std::move(file), {}) {}
+  // Opens `name`, creating it where it is missing; a failure is its
+  // status, and nothing is written.
+  OutputFile(Env& env, const std::string& name);
 
   // `text` holds no LF of its own.
   void WriteLine(std::string_view text) {
@@ -138,8 +127,11 @@ class OutputFile {
       WriteSlow(bytes);
     }
   }
-  // Writes what is buffered and closes; a failure of either is thrown.
+  // Writes what is buffered and closes, where nothing has failed; a
+  // failure of either is its status, and leaves it open for Discard.
   void Close();
+  bool ok() const { return status_.ok(); }
+  const Status& status() const { return status_; }
   // Gives up a conversion that cannot finish: drops what is buffered,
   // cuts the file back to its origin where it can be cut, and closes it.
   Discarded Discard() noexcept;
@@ -147,7 +139,7 @@ class OutputFile {
   bool written() const { return written_; }
   // Where its own bytes begin.
   const OutputOrigin& origin() const { return origin_; }
-  const std::string& path() const { return file_->name(); }
+  const std::string& path() const { return file_ ? file_->name() : status_.path(); }
 
  private:
   void WriteLineSlow(std::string_view text);
@@ -158,9 +150,11 @@ class OutputFile {
   // Writes what is buffered.
   void Flush();
   void WriteAll(const char* data, std::size_t n);
-  void Failed(const Status& status);
+  void Failed(Status status, Status::Op op = Status::Op::kWrite);
   // Cuts the file to its origin before the first write.
   void BeforeWriting();
+  // A file, or none and why it did not open.
+  OutputFile(std::unique_ptr<File> file, Status failure);
 
   std::unique_ptr<File> file_;
   OutputOrigin origin_;
@@ -170,6 +164,7 @@ class OutputFile {
   char* buffer_ = nullptr;  // bytes_, as the inline writers use it
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
+  Status status_;
 };
 
 }  // namespace miravel
