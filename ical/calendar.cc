@@ -3,9 +3,8 @@
 #include <libical/ical.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 
+#include "ical/handles.h"
 #include "miravel_version.h"
 
 namespace miravel::ical {
@@ -15,16 +14,9 @@ constexpr std::string_view kTail = "END:VCALENDAR\r\n";
 // The priorities of rows 1 to 3 of the priority table; row 4 has none.
 constexpr int kPriorities[] = {1, 3, 5};
 
-struct FreeComponent {
-  void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using ComponentPtr = std::unique_ptr<icalcomponent, FreeComponent>;
-
 std::string Text(icalcomponent* c) {
-  char* text = icalcomponent_as_ical_string_r(c);
-  std::string out(text);
-  std::free(text);
-  return out;
+  TextPtr text(icalcomponent_as_ical_string_r(c));
+  return text.get();
 }
 
 // Values are written from their text: libical writes no year past 3000
@@ -42,15 +34,17 @@ std::string DateTimeText(const DateTime& t, bool utc) {
   return text;
 }
 
-icalproperty* WithValue(icalproperty_kind kind, icalvalue_kind value_kind, const std::string& text) {
-  icalproperty* p = icalproperty_new(kind);
-  icalproperty_set_value(p, icalvalue_new_from_string(value_kind, text.c_str()));
+PropertyPtr WithValue(icalproperty_kind kind, icalvalue_kind value_kind, const std::string& text) {
+  PropertyPtr p(icalproperty_new(kind));
+  icalproperty_set_value(p.get(), icalvalue_new_from_string(value_kind, text.c_str()));
   return p;
 }
 
-icalproperty* AtDay(icalproperty_kind kind, const Date& d) { return WithValue(kind, ICAL_DATE_VALUE, DateText(d)); }
+PropertyPtr AtDay(icalproperty_kind kind, const Date& d) { return WithValue(kind, ICAL_DATE_VALUE, DateText(d)); }
 
-void Add(icalcomponent* c, icalproperty* p) { icalcomponent_add_property(c, p); }
+// The component takes the property over.
+void Add(icalcomponent* c, PropertyPtr p) { icalcomponent_add_property(c, p.release()); }
+void Add(icalcomponent* c, icalproperty* made) { Add(c, PropertyPtr(made)); }
 
 }  // namespace
 
@@ -67,10 +61,10 @@ std::string CalendarMaker::Head() const {
   if (zone_ != nullptr) {
     // Known by its IANA name, as every calendar knows it, rather than
     // libical's own prefixed TZID.
-    icalcomponent* vtimezone = icalcomponent_new_clone(icaltimezone_get_component(zone_));
-    icalproperty* tzid = icalcomponent_get_first_property(vtimezone, ICAL_TZID_PROPERTY);
+    ComponentPtr vtimezone(icalcomponent_new_clone(icaltimezone_get_component(zone_)));
+    icalproperty* tzid = icalcomponent_get_first_property(vtimezone.get(), ICAL_TZID_PROPERTY);
     icalproperty_set_tzid(tzid, icaltimezone_get_location(zone_));
-    icalcomponent_add_component(calendar.get(), vtimezone);
+    icalcomponent_add_component(calendar.get(), vtimezone.release());
   }
   std::string text = Text(calendar.get());
   return text.substr(0, text.size() - kTail.size());
@@ -80,8 +74,10 @@ std::string_view CalendarMaker::Tail() { return kTail; }
 
 std::string CalendarMaker::Component(const Item& item, const ComponentInfo& info) const {
   auto at_time = [&](icalproperty_kind kind, const DateTime& t) {
-    icalproperty* p = WithValue(kind, ICAL_DATETIME_VALUE, DateTimeText(t, false));
-    if (zone_ != nullptr) icalproperty_add_parameter(p, icalparameter_new_tzid(icaltimezone_get_location(zone_)));
+    PropertyPtr p = WithValue(kind, ICAL_DATETIME_VALUE, DateTimeText(t, false));
+    if (zone_ != nullptr) {
+      icalproperty_add_parameter(p.get(), icalparameter_new_tzid(icaltimezone_get_location(zone_)));
+    }
     return p;
   };
   auto instant = [&](const Date& d) {

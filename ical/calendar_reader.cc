@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "ical/handles.h"
+
 namespace miravel::ical {
 namespace {
 
@@ -44,13 +46,10 @@ bool Wanted(std::string_view content) {
 std::string LibicalReason(std::string_view text) {
   icalerror_clear_errno();
   icalerror_set_errors_are_fatal(0);
-  icalcomponent* c = icalparser_parse_string(std::string(text).c_str());
+  ComponentPtr c(icalparser_parse_string(std::string(text).c_str()));
   std::string reason = icalerrno != ICAL_NO_ERROR ? std::string("libical: ") + icalerror_strerror(icalerrno) : "";
-  if (c != nullptr) {
-    if (reason.empty() && icalcomponent_isa(c) != ICAL_VCALENDAR_COMPONENT) {
-      reason = std::string("libical: ") + icalcomponent_kind_to_string(icalcomponent_isa(c)) + " is no VCALENDAR";
-    }
-    icalcomponent_free(c);
+  if (c != nullptr && reason.empty() && icalcomponent_isa(c.get()) != ICAL_VCALENDAR_COMPONENT) {
+    reason = std::string("libical: ") + icalcomponent_kind_to_string(icalcomponent_isa(c.get())) + " is no VCALENDAR";
   }
   return reason.empty() ? "BEGIN:VCALENDARで始まっていません" : reason;
 }

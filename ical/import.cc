@@ -14,6 +14,7 @@
 #include "ical/calendar.h"
 #include "ical/calendar_module.h"
 #include "ical/calendar_reader.h"
+#include "ical/handles.h"
 #include "ical/held_records.h"
 #include "ical/occurrences.h"
 #include "ical/text.h"
@@ -23,6 +24,7 @@ namespace miravel {
 namespace {
 
 using ical::CalendarTime;
+using ical::ComponentPtr;
 using namespace ical::approximation;
 
 // Why a component is not written.
@@ -44,11 +46,6 @@ std::uint64_t InstanceKey(std::uint64_t uid, std::int64_t start) {
   std::uint64_t key = (uid ^ static_cast<std::uint64_t>(start)) * 0x9E3779B97F4A7C15ull;
   return key == 0 ? 1 : key;
 }
-
-struct FreeComponent {
-  void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using ComponentPtr = std::unique_ptr<icalcomponent, FreeComponent>;
 
 // The priority table's row of a PRIORITY: 1 the first, 2 to 4 the
 // second, 5 the third, 6 to 9 and none the last.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ical/handles.h"
+
 namespace miravel::ical {
 namespace {
 
@@ -55,13 +57,14 @@ Occurrences Expand(icalcomponent* event, const icaltimetype& start, icaltimezone
        p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
     ruled = true;
     icalrecurrencetype rule = icalproperty_get_rrule(p);
-    icalrecur_iterator* it = icalrecur_iterator_new(rule, first);
+    RecurIteratorPtr it(icalrecur_iterator_new(rule, first));
     if (it == nullptr) continue;
     // Straight to the window, where the rule lets the iterator skip.
     CalendarTime at = Zones::TimeOf(first, zone, false);
-    if (rule.count == 0 && at.seconds < lo) icalrecur_iterator_set_start(it, WallTime(lo, first, zone));
+    if (rule.count == 0 && at.seconds < lo) icalrecur_iterator_set_start(it.get(), WallTime(lo, first, zone));
     std::size_t steps = 0;
-    for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
+    for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t);
+         t = icalrecur_iterator_next(it.get())) {
       if (++steps > kMaxSteps) {
         out.limited = true;
         break;
@@ -71,7 +74,6 @@ Occurrences Expand(icalcomponent* event, const icaltimetype& start, icaltimezone
       if (c.time.seconds >= lo) found.push_back(c);
       if (found.size() > 4 * kMaxEntries) break;
     }
-    icalrecur_iterator_free(it);
   }
   if (!ruled) found.push_back(Make(first, zone));
   for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p != nullptr;

@@ -3,6 +3,7 @@
 #include <libical/ical.h>
 
 #include "ical/calendar.h"
+#include "ical/handles.h"
 
 namespace miravel::ical {
 
@@ -23,26 +24,19 @@ DateTime FieldsOf(const icaltimetype& t) {
 Zones::Zones(const std::string& target, std::function<std::optional<LocalTime>(std::int64_t)> system_local)
     : target_(BuiltinZone(target)), system_local_(std::move(system_local)) {}
 
-Zones::~Zones() {
-  for (auto& [tzid, zone] : own_) icaltimezone_free(zone, 1);
-}
+Zones::~Zones() = default;
 
 void Zones::Add(const std::string& vtimezone) {
-  icalcomponent* c = icalparser_parse_string(vtimezone.c_str());
+  ComponentPtr c(icalparser_parse_string(vtimezone.c_str()));
   if (c == nullptr) return;
-  icalproperty* property = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
+  icalproperty* property = icalcomponent_get_first_property(c.get(), ICAL_TZID_PROPERTY);
   const char* tzid = property == nullptr ? nullptr : icalproperty_get_tzid(property);
-  if (tzid == nullptr || own_.count(tzid) != 0) {
-    icalcomponent_free(c);
-    return;
-  }
-  icaltimezone* zone = icaltimezone_new();
-  if (!icaltimezone_set_component(zone, c)) {
-    icaltimezone_free(zone, 1);
-    icalcomponent_free(c);
-    return;
-  }
-  own_[tzid] = zone;
+  if (tzid == nullptr || own_.count(tzid) != 0) return;
+  std::string name = tzid;
+  ZonePtr zone(icaltimezone_new());
+  if (!icaltimezone_set_component(zone.get(), c.get())) return;
+  c.release();  // the zone's now
+  own_.emplace(std::move(name), std::move(zone));
 }
 
 icaltimezone* Zones::ZoneOf(icalproperty* property, bool* unknown) const {
@@ -52,7 +46,7 @@ icaltimezone* Zones::ZoneOf(icalproperty* property, bool* unknown) const {
   const char* tzid = icalparameter_get_tzid(param);
   if (tzid == nullptr) return nullptr;
   auto own = own_.find(tzid);
-  if (own != own_.end()) return own->second;
+  if (own != own_.end()) return own->second.get();
   // A TZID without its VTIMEZONE: an IANA name, or libical's own prefixed one.
   icaltimezone* builtin = icaltimezone_get_builtin_timezone(tzid);
   if (builtin == nullptr) builtin = icaltimezone_get_builtin_timezone_from_tzid(tzid);

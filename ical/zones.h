@@ -12,11 +12,8 @@
 #include <string>
 
 #include "convert/item.h"
+#include "ical/handles.h"
 #include "platform/env.h"
-
-typedef struct _icaltimezone icaltimezone;
-typedef struct icalproperty_impl icalproperty;
-struct icaltimetype;
 
 namespace miravel::ical {
 
@@ -55,7 +52,7 @@ class Zones {
  private:
   icaltimezone* target_;  // null: the system's
   std::function<std::optional<LocalTime>(std::int64_t)> system_local_;
-  std::map<std::string, icaltimezone*> own_;
+  std::map<std::string, ZonePtr> own_;
 };
 
 // Seconds of a wall-clock date-time counted as Zones counts them, and back.

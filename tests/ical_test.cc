@@ -14,6 +14,7 @@
 #include "convert/converters.h"
 #include "convert/item.h"
 #include "ical/export.h"
+#include "ical/handles.h"
 #include "request/outputs.h"
 #include "request/request.h"
 #include "tests/request_fixture.h"
@@ -157,13 +158,12 @@ int ErrorsButEmptySummaries(icalcomponent* cal) {
 // restriction check, with no X-LIC-ERROR (but for an empty SUMMARY),
 // holding `components`.
 void ExpectValidCalendar(const std::string& text, int components) {
-  icalcomponent* cal = icalparser_parse_string(text.c_str());
+  ical::ComponentPtr cal(icalparser_parse_string(text.c_str()));
   ASSERT_NE(cal, nullptr);
-  EXPECT_EQ(icalcomponent_isa(cal), ICAL_VCALENDAR_COMPONENT);
-  EXPECT_EQ(icalrestriction_check(cal), 1);
-  EXPECT_EQ(ErrorsButEmptySummaries(cal), 0) << text;
-  EXPECT_EQ(icalcomponent_count_components(cal, ICAL_ANY_COMPONENT), components);
-  icalcomponent_free(cal);
+  EXPECT_EQ(icalcomponent_isa(cal.get()), ICAL_VCALENDAR_COMPONENT);
+  EXPECT_EQ(icalrestriction_check(cal.get()), 1);
+  EXPECT_EQ(ErrorsButEmptySummaries(cal.get()), 0) << text;
+  EXPECT_EQ(icalcomponent_count_components(cal.get(), ICAL_ANY_COMPONENT), components);
 }
 
 TEST(IcalExportTest, EveryExampleAndTheEdgesPassLibical) {
@@ -246,24 +246,21 @@ Exported Export(const Converter& converter, const std::vector<std::string>& reco
   s.calendar.time_zone = time_zone;
   testing::RecordingUi ui;
   Exported e{RunRequest(s, ui, testing::TestEnv{}.target()), testing::ReadFile(dir / "out.ics"), {}};
-  icalcomponent* cal = icalparser_parse_string(e.text.c_str());
-  for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c != nullptr;
-       c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+  ical::ComponentPtr cal(icalparser_parse_string(e.text.c_str()));
+  for (icalcomponent* c = icalcomponent_get_first_component(cal.get(), ICAL_ANY_COMPONENT); c != nullptr;
+       c = icalcomponent_get_next_component(cal.get(), ICAL_ANY_COMPONENT)) {
     if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT) e.uids.push_back(icalcomponent_get_uid(c));
   }
-  icalcomponent_free(cal);
   return e;
 }
 
 // The one component of a calendar, parsed: its property `kind` as text,
 // or "none".
 std::string OnlyValue(const std::string& text, icalproperty_kind kind) {
-  icalcomponent* cal = icalparser_parse_string(text.c_str());
-  icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT);
+  ical::ComponentPtr cal(icalparser_parse_string(text.c_str()));
+  icalcomponent* c = icalcomponent_get_first_component(cal.get(), ICAL_ANY_COMPONENT);
   icalproperty* p = c == nullptr ? nullptr : icalcomponent_get_first_property(c, kind);
-  std::string value = p == nullptr ? "none" : icalproperty_get_value_as_string(p);
-  icalcomponent_free(cal);
-  return value;
+  return p == nullptr ? "none" : icalproperty_get_value_as_string(p);
 }
 
 TEST(IcalExportTest, YearsTextsAndCategoriesAsLibicalReadsThem) {
