@@ -25,7 +25,6 @@ class ProgressWindow : public QDialog {
   int exec() override;
   QPushButton* cancel_button() const { return cancel_; }
   QLabel* records_label() const { return records_; }
-  QLabel* bytes_label() const { return bytes_; }
 
  protected:
   void reject() override;

@@ -197,8 +197,6 @@ std::string ExitCodeText(const OutcomeRow& row) {
   return std::to_string(row.exit_code) + (row.plus_signal ? "+N" : "");
 }
 
-std::span<const MessageRow> MessageTable() { return kMessages; }
-
 std::string Utf8Advice(Front front, std::string_view path, bool marked) {
   const AdviceRow* found = nullptr;
   for (const AdviceRow& row : kUtf8Advice) {

@@ -107,8 +107,6 @@ struct MessageRow {
   bool beep;  // before the message is shown
 };
 
-std::span<const MessageRow> MessageTable();
-
 struct Message {
   std::string text;   // UTF-8
   std::string title;  // UTF-8

@@ -88,6 +88,4 @@ void RequestRun::Cancel() {
   env_.cancel_.compare_exchange_strong(none, kCancelSignal);
 }
 
-bool RequestRun::cancelled() const { return env_.cancel_.load() != 0; }
-
 }  // namespace miravel

@@ -50,7 +50,6 @@ class RequestRun {
   std::optional<Progress> progress() const;
   // Stops the conversion at its next record, through the interruption.
   void Cancel();
-  bool cancelled() const;
 
   // Once done: what the request showed and did, and its result.
   const std::vector<RequestStep>& steps() const { return steps_; }
