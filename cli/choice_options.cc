@@ -31,13 +31,13 @@ ChoiceOption OptionOf(std::string name, std::string what, bool (*set)(Settings&,
 }
 
 bool SetFormat(Settings& s, const std::string& value) {
-  const OutputEntry* entry = FindOutputNamed(value);
+  const OutputEntry* entry = Outputs().Named(value);
   if (entry != nullptr) s.output_kind = entry->kind;
   return entry != nullptr;
 }
 
 bool SetInputFormat(Settings& s, const std::string& value) {
-  const InputEntry* entry = FindInputNamed(value);
+  const InputEntry* entry = Inputs().Named(value);
   if (entry != nullptr) s.input_kind = entry->kind;
   return entry != nullptr;
 }

@@ -186,8 +186,8 @@ int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string
   for (const std::string& in : inputs) {
     std::filesystem::path name = std::filesystem::path(in).filename();
     const OutputEntry* kind =
-        OutputNamedAfter(o.settings.output_kind, *InputFor(o.settings.input_kind, in), name.string());
-    if (kind != nullptr && kind != &OutputForName(name.string())) name.replace_extension(kind->suffix);
+        OutputNamedAfter(o.settings.output_kind, *Inputs().For(o.settings.input_kind, in), name.string());
+    if (kind != nullptr && kind != &Outputs().ForName(name.string())) name.replace_extension(kind->suffix);
     outputs.push_back((std::filesystem::path(dir) / name).string());
   }
   std::vector<bool> clashes = Clashes(o.env, inputs, outputs);

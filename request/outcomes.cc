@@ -26,72 +26,77 @@ constexpr OutcomeRow kOutcomes[] = {
      "began, or said to be incomplete where it cannot be"},
 };
 
-constexpr std::string_view kInputError = "入力エラー";
-constexpr std::string_view kFileError = "ファイルエラー";
 constexpr int kWarn = kFlagsExclamation;
 
+// What the messages of one kind share: their outcome, title, icon and beep.
+struct Kind {
+  Outcome outcome;
+  std::string_view title;
+  int flags;
+  bool beep;
+};
+
+constexpr Kind kUnset{Outcome::kCheckFailed, "入力エラー", kWarn, true};
+constexpr Kind kOneFile{Outcome::kCheckFailed, "ファイル名エラー", kWarn, true};
+constexpr Kind kInputNotOpened{Outcome::kInputOpenFailed, "入力ファイルエラー", kFlagsNone, true};
+constexpr Kind kOutputNotOpened{Outcome::kOutputOpenFailed, "出力ファイルエラー", kFlagsNone, true};
+constexpr Kind kResult{Outcome::kConverted, "コンバート結果", kFlagsNone, false};
+constexpr Kind kBadHeader{Outcome::kHeaderMismatch, "入力ファイルエラー", kWarn, true};
+constexpr Kind kBadRecord{Outcome::kMalformedRecord, "データーエラー", kWarn, true};
+constexpr Kind kUnsupported{Outcome::kNotSupported, "インフォメーション", kWarn, true};
+constexpr Kind kFileFailure{Outcome::kFileFailure, "ファイルエラー", kWarn, true};
+constexpr Kind kFailure{Outcome::kFileFailure, "エラー", kWarn, true};
+constexpr Kind kStopped{Outcome::kInterrupted, "中断", kWarn, true};
+constexpr Kind kAllSound{Outcome::kConverted, "チェック結果", kFlagsNone, false};
+constexpr Kind kSomeMalformed{Outcome::kMalformedRecord, "チェック結果", kWarn, true};
+constexpr Kind kWarning{Outcome::kConverted, "警告", kWarn, false};
+
+constexpr MessageRow Row(MessageId id, const Kind& kind, std::string_view text) {
+  return {id, kind.outcome, kind.title, text, kind.flags, kind.beep};
+}
+
+// The texts too long for a row of their own.
+constexpr std::string_view kMalformedText =
+    "{records}行までのデータは正常に変換されましました。{next}行のデータの内容にカンマが入っているか、"
+    "壊れています。以後のデータは変換しません。";
+constexpr std::string_view kUtf8Text =
+    "{path}はUTF-8で書かれているようです。MiravelはShift-JIS（コードページ932）のファイルを読みます。";
+constexpr std::string_view kUnreadText =
+    "{line}行目のファイル終端記号（0x1A）より後の{bytes}バイトは読んでいません。";
+
 constexpr MessageRow kMessages[] = {
-    {MessageId::kNoLinkSoft, Outcome::kCheckFailed, kInputError, "リンクソフト名が未入力です", kWarn, true},
-    {MessageId::kNoDataType, Outcome::kCheckFailed, kInputError, "データタイプが未入力です", kWarn, true},
-    {MessageId::kZdtranAnniversary, Outcome::kCheckFailed, kInputError,
-     "ZDTRANでは記念日データ変換できません。", kWarn, true},
-    {MessageId::kNoMode, Outcome::kCheckFailed, kInputError, "変換モードが未入力です", kWarn, true},
-    {MessageId::kNoInputPath, Outcome::kCheckFailed, kInputError, "入力ファイル名が未入力です", kWarn,
-     true},
-    {MessageId::kNoOutputPath, Outcome::kCheckFailed, kInputError, "出力ファイル名が未入力です", kWarn,
-     true},
-    {MessageId::kSamePaths, Outcome::kCheckFailed, "ファイル名エラー",
-     "入力／出力ファイル名は別にしてください", kWarn, true},
-    {MessageId::kInputOpenFailed, Outcome::kInputOpenFailed, "入力ファイルエラー",
-     "{path}は存在しません。もしくは壊れています。", kFlagsNone, true},
-    {MessageId::kOutputOpenFailed, Outcome::kOutputOpenFailed, "出力ファイルエラー",
-     "{path}でエラー発生", kFlagsNone, true},
-    {MessageId::kConverted, Outcome::kConverted, "コンバート結果",
-     "{records}データが正常に変換されましました", kFlagsNone, false},
-    {MessageId::kHeaderMismatch, Outcome::kHeaderMismatch, "入力ファイルエラー",
-     "項目フィールド異常です。データが違うか、項目フィールドが壊れています。", kWarn, true},
-    {MessageId::kMalformedRecord, Outcome::kMalformedRecord, "データーエラー",
-     "{records}行までのデータは正常に変換されましました。{next}行のデータの内容にカンマが入っているか、"
-     "壊れています。以後のデータは変換しません。",
-     kWarn, true},
-    {MessageId::kNotSupported, Outcome::kNotSupported, "インフォメーション",
-     "このVer.1.5ではZDTRAN形式はサポートしていません。", kWarn, true},
-    {MessageId::kCalendarNotBuilt, Outcome::kNotSupported, "インフォメーション",
-     "このMiravelはiCalendar形式に書き出せません。", kWarn, true},
-    {MessageId::kOpenFailure, Outcome::kFileFailure, kFileError, "{path}を開けませんでした（{reason}）",
-     kWarn, true},
-    {MessageId::kReadFailure, Outcome::kFileFailure, kFileError,
-     "{path}の読み込み中にエラーが発生しました（{reason}）", kWarn, true},
-    {MessageId::kWriteFailure, Outcome::kFileFailure, kFileError,
-     "{path}への書き込み中にエラーが発生しました（{reason}）", kWarn, true},
-    {MessageId::kCloseFailure, Outcome::kFileFailure, kFileError,
-     "{path}を閉じる時にエラーが発生しました（{reason}）", kWarn, true},
-    {MessageId::kNoMemory, Outcome::kFileFailure, "エラー", "メモリが足りないため、変換できませんでした。",
-     kWarn, true},
-    {MessageId::kUnexpected, Outcome::kFileFailure, "エラー",
-     "予期しないエラーが発生しました（{reason}）", kWarn, true},
-    {MessageId::kInterrupted, Outcome::kInterrupted, "中断", "変換を中断しました。", kWarn, true},
-    {MessageId::kInterruptedEmptied, Outcome::kInterrupted, "中断",
-     "変換を中断しました。{path}は空にしました。", kWarn, true},
-    {MessageId::kInterruptedCutBack, Outcome::kInterrupted, "中断",
-     "変換を中断しました。{path}に書き込んだデータは取り除きました。", kWarn, true},
-    {MessageId::kInterruptedPartial, Outcome::kInterrupted, "中断",
-     "変換を中断しました。{path}に書き込まれたデータは途中までです。", kWarn, true},
-    {MessageId::kCheckedSound, Outcome::kConverted, "チェック結果", "{records}データはすべて正常です",
-     kFlagsNone, false},
-    {MessageId::kCheckedMalformed, Outcome::kMalformedRecord, "チェック結果",
-     "{records}データのうち{malformed}データの内容にカンマが入っているか、壊れています。", kWarn, true},
-    {MessageId::kIncompleteOutput, Outcome::kFileFailure, kFileError,
-     "{path}に書き込まれたデータは途中までです。", kWarn, true},
-    {MessageId::kLooksLikeUtf8, Outcome::kHeaderMismatch, "入力ファイルエラー",
-     "{path}はUTF-8で書かれているようです。MiravelはShift-JIS（コードページ932）のファイルを読みます。",
-     kWarn, true},
-    {MessageId::kUnreadAfterMark, Outcome::kConverted, "警告",
-     "{line}行目のファイル終端記号（0x1A）より後の{bytes}バイトは読んでいません。", kWarn, false},
-    {MessageId::kCalendarIntoCalendar, Outcome::kNotSupported, "インフォメーション",
-     "iCalendar形式のファイルはCSVにだけ変換できます。", kWarn, true},
-    {MessageId::kCalendarNotRead, Outcome::kNotSupported, "インフォメーション",
-     "このMiravelはiCalendar形式を読み込めません。", kWarn, true},
+    Row(MessageId::kNoLinkSoft, kUnset, "リンクソフト名が未入力です"),
+    Row(MessageId::kNoDataType, kUnset, "データタイプが未入力です"),
+    Row(MessageId::kZdtranAnniversary, kUnset, "ZDTRANでは記念日データ変換できません。"),
+    Row(MessageId::kNoMode, kUnset, "変換モードが未入力です"),
+    Row(MessageId::kNoInputPath, kUnset, "入力ファイル名が未入力です"),
+    Row(MessageId::kNoOutputPath, kUnset, "出力ファイル名が未入力です"),
+    Row(MessageId::kSamePaths, kOneFile, "入力／出力ファイル名は別にしてください"),
+    Row(MessageId::kInputOpenFailed, kInputNotOpened, "{path}は存在しません。もしくは壊れています。"),
+    Row(MessageId::kOutputOpenFailed, kOutputNotOpened, "{path}でエラー発生"),
+    Row(MessageId::kConverted, kResult, "{records}データが正常に変換されましました"),
+    Row(MessageId::kHeaderMismatch, kBadHeader, "項目フィールド異常です。データが違うか、項目フィールドが壊れています。"),
+    Row(MessageId::kMalformedRecord, kBadRecord, kMalformedText),
+    Row(MessageId::kNotSupported, kUnsupported, "このVer.1.5ではZDTRAN形式はサポートしていません。"),
+    Row(MessageId::kCalendarNotBuilt, kUnsupported, "このMiravelはiCalendar形式に書き出せません。"),
+    Row(MessageId::kOpenFailure, kFileFailure, "{path}を開けませんでした（{reason}）"),
+    Row(MessageId::kReadFailure, kFileFailure, "{path}の読み込み中にエラーが発生しました（{reason}）"),
+    Row(MessageId::kWriteFailure, kFileFailure, "{path}への書き込み中にエラーが発生しました（{reason}）"),
+    Row(MessageId::kCloseFailure, kFileFailure, "{path}を閉じる時にエラーが発生しました（{reason}）"),
+    Row(MessageId::kNoMemory, kFailure, "メモリが足りないため、変換できませんでした。"),
+    Row(MessageId::kUnexpected, kFailure, "予期しないエラーが発生しました（{reason}）"),
+    Row(MessageId::kInterrupted, kStopped, "変換を中断しました。"),
+    Row(MessageId::kInterruptedEmptied, kStopped, "変換を中断しました。{path}は空にしました。"),
+    Row(MessageId::kInterruptedCutBack, kStopped, "変換を中断しました。{path}に書き込んだデータは取り除きました。"),
+    Row(MessageId::kInterruptedPartial, kStopped, "変換を中断しました。{path}に書き込まれたデータは途中までです。"),
+    Row(MessageId::kCheckedSound, kAllSound, "{records}データはすべて正常です"),
+    Row(MessageId::kCheckedMalformed, kSomeMalformed,
+        "{records}データのうち{malformed}データの内容にカンマが入っているか、壊れています。"),
+    Row(MessageId::kIncompleteOutput, kFileFailure, "{path}に書き込まれたデータは途中までです。"),
+    Row(MessageId::kLooksLikeUtf8, kBadHeader, kUtf8Text),
+    Row(MessageId::kUnreadAfterMark, kWarning, kUnreadText),
+    Row(MessageId::kCalendarIntoCalendar, kUnsupported, "iCalendar形式のファイルはCSVにだけ変換できます。"),
+    Row(MessageId::kCalendarNotRead, kUnsupported, "このMiravelはiCalendar形式を読み込めません。"),
 };
 
 // What to do with an input in UTF-8, by where the message is read: with

@@ -29,24 +29,6 @@ constexpr InputEntry kInputs[] = {
      ImportCalendar, OutputKind::kCsv},
 };
 
-// Every list's lookups: by kind, by word, and by the suffix of a name,
-// the first entry being whatever no other suffix claims.
-template <class Entry, class Kind>
-const Entry* ByKind(std::span<const Entry> list, Kind kind) {
-  for (const Entry& e : list) {
-    if (e.kind == kind) return &e;
-  }
-  return nullptr;
-}
-
-template <class Entry>
-const Entry* ByWord(std::span<const Entry> list, std::string_view word) {
-  for (const Entry& e : list) {
-    if (e.word == word) return &e;
-  }
-  return nullptr;
-}
-
 bool EndsWithInAnyCase(std::string_view name, std::string_view suffix) {
   if (suffix.empty() || name.size() < suffix.size()) return false;
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -57,33 +39,42 @@ bool EndsWithInAnyCase(std::string_view name, std::string_view suffix) {
   return true;
 }
 
-template <class Entry>
-const Entry& ByName(std::span<const Entry> list, std::string_view name) {
-  for (const Entry& e : list.subspan(1)) {
-    if (EndsWithInAnyCase(name, e.suffix)) return e;
-  }
-  return list[0];
-}
-
 }  // namespace
 
-std::span<const OutputEntry> Outputs() { return kOutputs; }
-const OutputEntry* FindOutput(OutputKind kind) { return ByKind(Outputs(), kind); }
-const OutputEntry* FindOutputNamed(std::string_view word) { return ByWord(Outputs(), word); }
-const OutputEntry& OutputForName(std::string_view name) { return ByName(Outputs(), name); }
-
-const OutputEntry* OutputFor(std::optional<OutputKind> chosen, std::string_view output_name) {
-  return chosen ? FindOutput(*chosen) : &OutputForName(output_name);
+template <class Entry>
+const Entry* FileKinds<Entry>::Find(Kind kind) const {
+  for (const Entry& e : *this) {
+    if (e.kind == kind) return &e;
+  }
+  return nullptr;
 }
 
-std::span<const InputEntry> Inputs() { return kInputs; }
-const InputEntry* FindInput(InputKind kind) { return ByKind(Inputs(), kind); }
-const InputEntry* FindInputNamed(std::string_view word) { return ByWord(Inputs(), word); }
-const InputEntry& InputForName(std::string_view name) { return ByName(Inputs(), name); }
-
-const InputEntry* InputFor(std::optional<InputKind> chosen, std::string_view input_name) {
-  return chosen ? FindInput(*chosen) : &InputForName(input_name);
+template <class Entry>
+const Entry* FileKinds<Entry>::Named(std::string_view word) const {
+  for (const Entry& e : *this) {
+    if (e.word == word) return &e;
+  }
+  return nullptr;
 }
+
+template <class Entry>
+const Entry& FileKinds<Entry>::ForName(std::string_view name) const {
+  for (const Entry& e : this->subspan(1)) {
+    if (EndsWithInAnyCase(name, e.suffix)) return e;
+  }
+  return this->front();
+}
+
+template <class Entry>
+const Entry* FileKinds<Entry>::For(std::optional<Kind> chosen, std::string_view name) const {
+  return chosen ? Find(*chosen) : &ForName(name);
+}
+
+template class FileKinds<OutputEntry>;
+template class FileKinds<InputEntry>;
+
+FileKinds<OutputEntry> Outputs() { return kOutputs; }
+FileKinds<InputEntry> Inputs() { return kInputs; }
 
 WriteOutput RunFor(const InputEntry& input, const OutputEntry& output) {
   if (input.read == nullptr) return output.write;
@@ -92,8 +83,8 @@ WriteOutput RunFor(const InputEntry& input, const OutputEntry& output) {
 
 const OutputEntry* OutputNamedAfter(std::optional<OutputKind> chosen, const InputEntry& input,
                                     std::string_view input_name) {
-  if (chosen) return FindOutput(*chosen);
-  return input.read != nullptr ? FindOutput(input.writes) : &OutputForName(input_name);
+  if (chosen) return Outputs().Find(*chosen);
+  return input.read != nullptr ? Outputs().Find(input.writes) : &Outputs().ForName(input_name);
 }
 
 bool KnownTimeZone(const std::string& name) { return TimeZoneKnown(name); }

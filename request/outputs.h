@@ -48,21 +48,30 @@ struct FileKindEntry {
   bool (*built)();
 };
 
+// A registry of kinds, in its order, with its lookups.
+template <class Entry>
+class FileKinds : public std::span<const Entry> {
+ public:
+  using Kind = decltype(Entry::kind);
+  using std::span<const Entry>::span;
+
+  // The entry of a kind, or of the command line's word for it; none for
+  // one that is no entry.
+  const Entry* Find(Kind kind) const;
+  const Entry* Named(std::string_view word) const;
+  // The kind a name asks for: the entry whose suffix ends it, or the
+  // first (CSV), which is whatever no other suffix claims.
+  const Entry& ForName(std::string_view name) const;
+  // The kind chosen, or where none is, the one the name asks for.
+  const Entry* For(std::optional<Kind> chosen, std::string_view name) const;
+};
+
 struct OutputEntry : FileKindEntry {
   OutputKind kind;
   WriteOutput write;
 };
 
-std::span<const OutputEntry> Outputs();
-// The entry of a kind; none for a value that is no entry.
-const OutputEntry* FindOutput(OutputKind kind);
-const OutputEntry* FindOutputNamed(std::string_view word);
-
-// The kind an output name asks for: the entry whose suffix ends it, or
-// CSV, which is whatever no other suffix claims.
-const OutputEntry& OutputForName(std::string_view name);
-// The kind chosen, or where none is, the one the name asks for.
-const OutputEntry* OutputFor(std::optional<OutputKind> chosen, std::string_view output_name);
+FileKinds<OutputEntry> Outputs();
 
 // Every kind of input a request can read, in the same style: a kind that
 // is read by its own reader writes one output kind, into the format of
@@ -78,12 +87,7 @@ struct InputEntry : FileKindEntry {
   OutputKind writes;
 };
 
-std::span<const InputEntry> Inputs();
-const InputEntry* FindInput(InputKind kind);
-const InputEntry* FindInputNamed(std::string_view word);
-// The kind an input name asks for: the entry whose suffix ends it, or CSV.
-const InputEntry& InputForName(std::string_view name);
-const InputEntry* InputFor(std::optional<InputKind> chosen, std::string_view input_name);
+FileKinds<InputEntry> Inputs();
 
 // What runs a request from an input of this kind into an output of that
 // one; null for a pair that does not go together.

@@ -143,8 +143,8 @@ struct Run {
 };
 
 Run RunOf(const Settings& s) {
-  const InputEntry* from = InputFor(s.input_kind, s.input_path);
-  const OutputEntry* kind = OutputFor(s.output_kind, s.output_path);
+  const InputEntry* from = Inputs().For(s.input_kind, s.input_path);
+  const OutputEntry* kind = Outputs().For(s.output_kind, s.output_path);
   if (from == nullptr || kind == nullptr) {
     return {nullptr, MessageId::kUnexpected, MessageValues::Path({}, from ? "output kind" : "input kind")};
   }

@@ -20,9 +20,9 @@ struct Settings {
   std::string input_path;
   std::string output_path;
   bool pi3000 = false;
-  // What the input is read as; none: as its name tells (InputFor).
+  // What the input is read as; none: as its name tells (Inputs().For).
   std::optional<InputKind> input_kind;
-  // What the output is written as; none: as its name tells (OutputFor).
+  // What the output is written as; none: as its name tells (Outputs().For).
   std::optional<OutputKind> output_kind;
   // The time zone and days of a calendar (CalendarOptions); the dialog
   // leaves them as they are.

@@ -131,7 +131,7 @@ TEST(IcalItemTest, TextsLoseTheirOuterQuotesAndDoubledOnes) {
   EXPECT_EQ(Unquoted(R"(abc)"), "abc");
   EXPECT_EQ(Unquoted(R"(")"), R"(")");
   auto is_calendar = [](std::string_view name) {
-    return OutputForName(name).kind == OutputKind::kCalendar;
+    return Outputs().ForName(name).kind == OutputKind::kCalendar;
   };
   EXPECT_TRUE(is_calendar("a.ics"));
   EXPECT_TRUE(is_calendar("予定.ICS"));

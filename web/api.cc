@@ -102,7 +102,7 @@ std::string OutputName(const std::string& input, const Settings& s) {
   if (dot != std::string::npos && dot > 0 && stem.find('/', dot) == std::string::npos) {
     stem.erase(dot);
   }
-  const OutputEntry* kind = OutputFor(s.output_kind, "");
+  const OutputEntry* kind = Outputs().For(s.output_kind, "");
   if (kind == nullptr) return {};
   if (kind->kind == OutputKind::kCsv) {
     stem += s.direction == Direction::kToOrganizer ? "-organizer97"
@@ -157,7 +157,7 @@ Request Prepare(const val& js, std::string input) {
   s.pi3000 = js["pi3000"].isTrue();
   s.output_kind = OutputKind::kCsv;
   if (std::optional<std::string> format = Word(js, "format")) {
-    const OutputEntry* kind = FindOutputNamed(*format);
+    const OutputEntry* kind = Outputs().Named(*format);
     if (kind == nullptr) Refuse("format takes csv or ics");
     s.output_kind = kind->kind;
   }
