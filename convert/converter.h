@@ -152,6 +152,10 @@ struct ConvertOptions {
   // calendar's components were skipped and records approximated, UTF-8.
   std::function<void(const std::string&)> remark = nullptr;
   CalendarOptions calendar = {};
+  // Where a run that holds more than it keeps in memory (a calendar's
+  // records, for their sorting) opens its scratch files; none: it holds
+  // everything in memory.
+  Env* scratch = nullptr;
 };
 
 // The first n − 1 bytes of a line as read, n its length with the line end,

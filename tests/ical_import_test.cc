@@ -155,7 +155,7 @@ TEST(IcalImportTest, RecurrencesStopAtTenThousandEntriesAndAtTheWindow) {
                         {{}, CalendarDate{2000, 1, 1}, CalendarDate{2030, 12, 31}});
     EXPECT_EQ(i.result.outcome, Outcome::kConverted);
     EXPECT_EQ(i.records.size(), c.entries);
-    EXPECT_EQ(i.message.find("繰り返しを10000件で止めたもの1") != std::string::npos, c.limited) << i.message;
+    EXPECT_EQ(i.message.find("繰り返しを上限で止めたもの10000）") != std::string::npos, c.limited) << i.message;
   }
   Imported daily = Import(Calendar(Event("d", "DTSTART:20000101T080000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
                                               "RDATE:20000110T080000\r\nEXDATE:20000102T080000\r\n")),
