@@ -90,7 +90,7 @@ class Recurrence {
   // Each period holds exactly one instance, DTSTART's own.
   bool one_each_ = false;
 
-  std::int64_t period_ = -1;
+  std::int64_t period_ = 0;  // the next period to fill
   std::vector<std::int64_t> bases_;  // the period's days, as their first second, or its one start
   std::vector<std::int64_t> picks_;  // with BYSETPOS: the candidates kept
   std::size_t next_ = 0, candidates_ = 0;

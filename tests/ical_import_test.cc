@@ -88,6 +88,160 @@ TEST(IcalImportTest, WhatIsNoCalendarIsAHeaderMismatchAndWritesNothing) {
   }
 }
 
+// An Organizer 97 schedule entry, as the import writes it.
+std::string Entry(const std::string& start, const std::string& end, const std::string& text) {
+  return "0,\"\",\"" + start + ".000000000\",\"" + end + ".000000000\",\"" + text + "\",\"\",\"\",0";
+}
+
+// Calendars from anywhere: each read to its records and notes, in the
+// right hour, whatever lies around or inside it.
+TEST(IcalImportTest, CalendarsFromAnywhereAreReadWhole) {
+  const std::string tokyo = "Asia/Tokyo";
+  const struct {
+    const char* name;
+    std::string input;
+    CalendarOptions window;
+    Outcome outcome;
+    std::vector<std::string> records;
+    std::string message;
+    DataType type = DataType::kSchedule;
+  } cases[] = {
+      {"calendars one after another, text after the last",
+       Calendar(Event("a", "DTSTART:20261221T100000\r\nSUMMARY:一\r\n")) + "\r\n" +
+           Calendar("BEGIN:VTODO\r\nUID:t\r\nDUE;VALUE=DATE:20261224\r\nSUMMARY:課題\r\nEND:VTODO\r\n" +
+                    Event("b", "DTSTART:20261222T100000\r\nSUMMARY:二\r\n")) +
+           "trailing words\r\n",
+       {}, Outcome::kConverted,
+       {Entry("2026-12-21 10:00:00", "2026-12-21 10:00:00", "一"),
+        Entry("2026-12-22 10:00:00", "2026-12-22 10:00:00", "二")},
+       "2データが正常に変換されましました。1件の要素を飛ばしました（データタイプに合わないもの1件）。"
+       "VCALENDARの外にある1行（27行目から）は読んでいません。"},
+      {"the task of the second calendar",
+       Calendar(Event("a", "DTSTART:20261221T100000\r\n")) +
+           Calendar("BEGIN:VTODO\r\nUID:t\r\nDUE;VALUE=DATE:20261224\r\nSUMMARY:課題\r\nEND:VTODO\r\n"),
+       {}, Outcome::kConverted,
+       {R"(0,"","0002-02-02 02:02:02.000000000","2026-12-24 00:00:00.000000000","課題","","","なし","0002-02-02 02:02:02.000000000",)"},
+       "1データが正常に変換されましました。1件の要素を飛ばしました（データタイプに合わないもの1件）。",
+       DataType::kActionList},
+      {"0x1A and NUL inside a text",
+       Calendar(Event("a", std::string("DTSTART:20261221T100000\r\nSUMMARY:a\x1A" "b") + '\0' + "c\r\n") +
+                Event("b", "DTSTART:20261222T100000\r\nSUMMARY:後\r\n")),
+       {}, Outcome::kConverted,
+       {Entry("2026-12-21 10:00:00", "2026-12-21 10:00:00", "a〓b〓c"),
+        Entry("2026-12-22 10:00:00", "2026-12-22 10:00:00", "後")},
+       "2データが正常に変換されましました。1データは近い形で書きました（CP932にない文字を〓にしたもの1）。"},
+      {"a UTC start with a daily rule, in Tokyo",
+       Calendar(Event("u", "DTSTART:20261230T010000Z\r\nDTEND:20261230T020000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\n")),
+       {tokyo}, Outcome::kConverted,
+       {Entry("2026-12-30 10:00:00", "2026-12-30 11:00:00", ""), Entry("2026-12-31 10:00:00", "2026-12-31 11:00:00", ""),
+        Entry("2027-01-01 10:00:00", "2027-01-01 11:00:00", "")},
+       "3データが正常に変換されましました"},
+      // 02:30 on 8 March is in the gap: read with the offset before it
+      // (07:30 UTC). 01:30 on 1 November comes twice: the first (05:30 UTC).
+      {"New York's daily series across both changes, and a single event in the gap",
+       Calendar(Event("s", "DTSTART;TZID=America/New_York:20260307T023000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n") +
+                Event("f", "DTSTART;TZID=America/New_York:20261031T013000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n") +
+                Event("g", "DTSTART;TZID=America/New_York:20260308T021500\r\nSUMMARY:gap\r\n")),
+       {tokyo, CalendarDate{2026, 1, 1}, CalendarDate{2026, 12, 31}}, Outcome::kConverted,
+       {Entry("2026-03-07 16:30:00", "2026-03-07 16:30:00", ""), Entry("2026-03-08 16:15:00", "2026-03-08 16:15:00", "gap"),
+        Entry("2026-03-08 16:30:00", "2026-03-08 16:30:00", ""), Entry("2026-03-09 15:30:00", "2026-03-09 15:30:00", ""),
+        Entry("2026-10-31 14:30:00", "2026-10-31 14:30:00", ""), Entry("2026-11-01 14:30:00", "2026-11-01 14:30:00", ""),
+        Entry("2026-11-02 15:30:00", "2026-11-02 15:30:00", "")},
+       "7データが正常に変換されましました"},
+      {"dates and times that no calendar has",
+       Calendar(Event("1", "DTSTART:20270230T100000\r\n") + Event("2", "DTSTART:20271301T100000\r\n") +
+                Event("3", "DTSTART:20270101T250000\r\n") +
+                Event("4", "DTSTART:20270101T100000\r\nDTEND:20270101T090000\r\n") +
+                Event("5", "DTSTART:20270101T100000\r\nDURATION:-PT1H\r\n") +
+                Event("6", "DTSTART:20270101T100000\r\nRRULE:FREQ=DAILY;UNTIL=20270132\r\n") +
+                Event("ok", "DTSTART:20270101T100000\r\nSUMMARY:良\r\n")),
+       {}, Outcome::kConverted, {Entry("2027-01-01 10:00:00", "2027-01-01 10:00:00", "良")},
+       "1データが正常に変換されましました。6件の要素を飛ばしました（壊れているもの6件）。"},
+      {"a daily rule in 2583", Calendar(Event("d", "DTSTART:25830101T100000\r\nRRULE:FREQ=DAILY\r\n")),
+       {{}, CalendarDate{2583, 1, 2}, CalendarDate{2583, 1, 3}}, Outcome::kConverted,
+       {Entry("2583-01-02 10:00:00", "2583-01-02 10:00:00", ""), Entry("2583-01-03 10:00:00", "2583-01-03 10:00:00", "")},
+       "2データが正常に変換されましました"},
+      {"a daily rule to the end of 9999", Calendar(Event("d", "DTSTART:99991230T100000\r\nRRULE:FREQ=DAILY\r\n")),
+       {{}, CalendarDate{9999, 1, 1}, CalendarDate{9999, 12, 31}}, Outcome::kConverted,
+       {Entry("9999-12-30 10:00:00", "9999-12-30 10:00:00", ""), Entry("9999-12-31 10:00:00", "9999-12-31 10:00:00", "")},
+       "2データが正常に変換されましました"},
+      {"endless rules begun long before the window",
+       Calendar(Event("m", "DTSTART:19000101T000000\r\nRRULE:FREQ=MINUTELY;INTERVAL=360\r\n") +
+                Event("s", "DTSTART:19000101T000000\r\nRRULE:FREQ=SECONDLY;BYSECOND=0;BYMINUTE=0;BYHOUR=23\r\n")),
+       {{}, CalendarDate{2026, 12, 20}, CalendarDate{2026, 12, 20}}, Outcome::kConverted,
+       {Entry("2026-12-20 00:00:00", "2026-12-20 00:00:00", ""), Entry("2026-12-20 06:00:00", "2026-12-20 06:00:00", ""),
+        Entry("2026-12-20 12:00:00", "2026-12-20 12:00:00", ""), Entry("2026-12-20 18:00:00", "2026-12-20 18:00:00", ""),
+        Entry("2026-12-20 23:00:00", "2026-12-20 23:00:00", "")},
+       "5データが正常に変換されましました"},
+      {"a cancelled event and a cancelled instance",
+       Calendar(Event("c", "DTSTART:20261221T100000\r\nSTATUS:CANCELLED\r\n") +
+                Event("w", "DTSTART:20261222T090000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n") +
+                Event("w", "RECURRENCE-ID:20261223T090000\r\nDTSTART:20261223T090000\r\nSTATUS:CANCELLED\r\n")),
+       {}, Outcome::kConverted,
+       {Entry("2026-12-22 09:00:00", "2026-12-22 09:00:00", ""), Entry("2026-12-24 09:00:00", "2026-12-24 09:00:00", "")},
+       "2データが正常に変換されましました。2件の要素を飛ばしました（取り消されたもの2件）。"},
+      {"blank lines and a byte order mark before the calendar",
+       "\xEF\xBB\xBF\r\n  \r\n" + Calendar(Event("a", "DTSTART:20261221T100000\r\n")), {}, Outcome::kConverted,
+       {Entry("2026-12-21 10:00:00", "2026-12-21 10:00:00", "")}, "1データが正常に変換されましました"},
+      {"lines that end in CR alone", "BEGIN:VCALENDAR\rVERSION:2.0\rEND:VCALENDAR\r", {}, Outcome::kHeaderMismatch, {},
+       "壊れています。（行の終わりがCRだけです（LFもCR LFもありません））"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Imported i = Import(c.input, c.type, Direction::kToOrganizer, c.window);
+    EXPECT_EQ(i.result.outcome, c.outcome);
+    EXPECT_EQ(i.records, c.records);
+    EXPECT_NE(i.message.find(c.message), std::string::npos) << i.message;
+  }
+}
+
+// --check names each component skipped, with the word for why, the reason
+// of a broken one, and the start of its text only.
+TEST(IcalImportTest, ACheckNamesEachSkippedComponentAndWhy) {
+  const std::string huge(2 << 20, 'x');
+  const std::string calendar =
+      Calendar(Event("1", "DTSTART:20270230T100000\r\nSUMMARY:" + std::string(300000, 'y') + "\r\n") +
+               Event("2", "DTSTART:20270101T100000\r\nDTEND:20261231T100000\r\n") +
+               Event("3", "DTSTART:20270101T100000\r\nSTATUS:CANCELLED\r\nSUMMARY:中止\r\n") +
+               Event("4", "DTSTART:20270101T100000\r\nSUMMARY:大\r\nRDATE:" + huge + "\r\n") +
+               Event("5", "DTSTART:20270101T100000\r\nDESCRIPTION:" + huge + "\r\n")) +
+      "after\r\n";
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.ics", calendar);
+  Settings s;
+  s.link = LinkFormat::kOffice;
+  s.data_type = DataType::kSchedule;
+  s.direction = Direction::kToOrganizer;
+  s.input_path = dir / "in.ics";
+  testing::TestEnv env;
+  env.FixDate({2026, 12, 20});
+  testing::RecordingUi ui;
+  struct Told {
+    std::uint64_t line;
+    std::string word, detail, text;
+    bool operator==(const Told&) const = default;
+  };
+  std::vector<Told> told;
+  RequestResult result = CheckInput(s, ui, [&](const Problem& p) {
+    told.push_back({p.line, std::string(p.why), std::string(p.detail), testing::Utf8(std::string(p.text))});
+  }, env);
+  EXPECT_EQ(result.outcome, Outcome::kConverted);
+  const std::vector<Told> want = {
+      {4, "date", "DTSTART「20270230T100000」は暦にない日付です", "\"" + std::string(120, 'y') + "\""},
+      {10, "end", "DTEND「20261231T100000」がDTSTART「20270101T100000」より前です", "\"\""},
+      {16, "cancelled", "", "\"中止\""},
+      {23, "too large", "", "\"大\""},
+      {37, "outside", "VCALENDARの外にある1行（37行目から）は読んでいません。", "\"after\""},
+  };
+  ASSERT_EQ(told.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(told[i], want[i]) << i;
+  // The fifth's long line is one that no record reads: its record is
+  // written, and counted.
+  EXPECT_EQ(testing::OnlyMessage(ui).text,
+            "1データはすべて正常です。4件の要素を飛ばしました（壊れているもの2件、取り消されたもの1件、"
+            "大きすぎるもの1件）。VCALENDARの外にある1行（37行目から）は読んでいません。");
+}
+
 TEST(IcalImportTest, AComponentWithoutWhatItsRecordNeedsIsSkippedAndCounted) {
   Imported i = Import(Calendar(Event("good", "DTSTART:20261221T100000\r\nSUMMARY:良い\r\n") +
                                Event("no-start", "SUMMARY:開始なし\r\n") +
