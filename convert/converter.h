@@ -124,6 +124,14 @@ struct CalendarOptions {
   std::optional<CalendarDate> from = {}, to = {};
 };
 
+// The days of a calendar's recurring events that a run reads: those the
+// options give, the others a year before the run date and two years
+// after it (29 February of a year without one being the 28th).
+struct CalendarWindow {
+  CalendarDate from, to;
+};
+CalendarWindow WindowOf(const CalendarOptions& options, CalendarDate run_date);
+
 // A callback added here is added to EachCallback (ical/calendar_module.h)
 // too, so that what it throws stays on its own side of the calendar module.
 struct ConvertOptions {

@@ -75,11 +75,6 @@ bool PlainYearly(const icalrecurrencetype& r) {
          r.by_week_no[0] == ICAL_RECURRENCE_ARRAY_MAX && r.by_set_pos[0] == ICAL_RECURRENCE_ARRAY_MAX;
 }
 
-Date Shifted(const CalendarDate& d, int years) {
-  // 29 February of a year that lacks it is the 28th.
-  return {d.year + years, d.month, d.month == 2 && d.day == 29 ? 28 : d.day};
-}
-
 // The start of a UTF-8 text, cut at a character.
 std::string_view StartOf(std::string_view text, std::size_t bytes) {
   if (text.size() <= bytes) return text;
@@ -105,11 +100,9 @@ class Importer {
       : format_(format), kind_(KindOf(format)), options_(options), work_(options.interruption),
         zones_(options.calendar.time_zone, options.local_time, work_), records_(options.scratch) {
     CalendarDate today = options.run_date();
-    from_ = options.calendar.from ? Date{options.calendar.from->year, options.calendar.from->month,
-                                         options.calendar.from->day}
-                                  : Shifted(today, -1);
-    to_ = options.calendar.to ? Date{options.calendar.to->year, options.calendar.to->month, options.calendar.to->day}
-                              : Shifted(today, 2);
+    CalendarWindow window = WindowOf(options.calendar, today);
+    from_ = {window.from.year, window.from.month, window.from.day};
+    to_ = {window.to.year, window.to.month, window.to.day};
     run_date_ = {today.year, today.month, today.day};
   }
 

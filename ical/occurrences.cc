@@ -49,42 +49,6 @@ Occurrences Expand(icalcomponent* event, const icaltimetype& start, ZoneRules* z
     return {zones.TimeOf(wall, zone), DayOf(seconds)};
   };
   Occurrences out;
-  // DTSTART is the first instance, whatever the rules say, but for a
-  // rule that ends before it.
-  std::vector<Candidate> found;
-  bool first_counts = true;
-  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p != nullptr;
-       p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-    icalrecurrencetype rule = icalproperty_get_rrule(p);
-    std::optional<std::int64_t> until = UntilOf(rule.until, start, zone, zones);
-    if (until && *until < first) first_counts = false;
-    std::optional<Recurrence> r = Recurrence::Of(rule, first, start.is_date, until);
-    if (!r) {
-      out.unreadable = true;
-      return out;
-    }
-    // Straight to the window, where the rule lets it go there.
-    r->SkipTo(lo);
-    while (std::optional<std::int64_t> t = r->Next(work, hi)) {
-      if (*t > hi) break;
-      if (*t < lo) continue;
-      found.push_back(at(*t));
-      if (found.size() > 4 * kMaxEntries) {
-        out.limited = true;
-        break;
-      }
-    }
-    if (r->cut()) out.limited = true;
-  }
-  if (first_counts) found.push_back(at(first));
-  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p != nullptr;
-       p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
-    icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
-    icaltimetype t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-    if (icaltime_is_null_time(t)) continue;
-    bool unknown = false;
-    found.push_back({zones.TimeOf(t, zones.ZoneOf(p, &unknown)), DayOf(WallSecondsOf(t))});
-  }
   // An EXDATE that is a date takes out that day's instance.
   std::vector<std::int64_t> excluded, excluded_days;
   for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p != nullptr;
@@ -100,6 +64,51 @@ Occurrences Expand(icalcomponent* event, const icaltimetype& start, ZoneRules* z
   }
   std::sort(excluded.begin(), excluded.end());
   std::sort(excluded_days.begin(), excluded_days.end());
+  auto in_window = [&](const CalendarTime& t) {
+    Date day = zones.Local(t).date;
+    return day < from ? -1 : to < day ? 1 : 0;
+  };
+  // DTSTART is the first instance, whatever the rules say, but for a
+  // rule that ends before it.
+  std::vector<Candidate> found;
+  bool first_counts = true;
+  // Each rule's instances in the window, as many as can be written, and
+  // one more to tell that there were more.
+  const std::size_t wanted = kMaxEntries + excluded.size() + excluded_days.size() + 1;
+  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+    icalrecurrencetype rule = icalproperty_get_rrule(p);
+    std::optional<std::int64_t> until = UntilOf(rule.until, start, zone, zones);
+    if (until && *until < first) first_counts = false;
+    std::optional<Recurrence> r = Recurrence::Of(rule, first, start.is_date, until);
+    if (!r) {
+      out.unreadable = true;
+      return out;
+    }
+    // Straight to the window, where the rule lets it go there.
+    r->SkipTo(lo);
+    std::size_t kept = 0;
+    while (std::optional<std::int64_t> t = r->Next(work, hi)) {
+      if (*t > hi) break;
+      if (*t < lo) continue;
+      Candidate c = at(*t);
+      int where = in_window(c.time);
+      if (where > 0) break;
+      if (where < 0) continue;
+      found.push_back(c);
+      if (++kept == wanted) break;
+    }
+    if (r->cut()) out.limited = true;
+  }
+  if (first_counts) found.push_back(at(first));
+  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+    icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+    icaltimetype t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+    if (icaltime_is_null_time(t)) continue;
+    bool unknown = false;
+    found.push_back({zones.TimeOf(t, zones.ZoneOf(p, &unknown)), DayOf(WallSecondsOf(t))});
+  }
   std::stable_sort(found.begin(), found.end(),
                    [](const Candidate& a, const Candidate& b) { return a.time.seconds < b.time.seconds; });
   for (std::size_t i = 0; i < found.size(); ++i) {
@@ -109,8 +118,7 @@ Occurrences Expand(icalcomponent* event, const icaltimetype& start, ZoneRules* z
         std::binary_search(excluded_days.begin(), excluded_days.end(), c.day)) {
       continue;
     }
-    Date day = zones.Local(c.time).date;
-    if (day < from || to < day) continue;
+    if (in_window(c.time) != 0) continue;
     if (out.starts.size() == kMaxEntries) {
       out.limited = true;
       break;

@@ -14,8 +14,8 @@ namespace miravel::ical {
 class Work {
  public:
   // Steps a run may take before any input is read, and for each byte read.
-  static constexpr std::uint64_t kBase = std::uint64_t{40} << 20;
-  static constexpr std::uint64_t kPerByte = 40;
+  static constexpr std::uint64_t kBase = std::uint64_t{64} << 20;
+  static constexpr std::uint64_t kPerByte = 64;
   // What an entry costs besides the steps that found it: the making of its
   // record line, its times in the zones, its place among the held records.
   static constexpr std::uint64_t kPerEntry = 40;
