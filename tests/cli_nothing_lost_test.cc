@@ -162,6 +162,10 @@ TEST_F(CliTest, ControlBytesAreShownEscaped) {
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
   EXPECT_NE(missing.err.find("a\\x1B[2J\\x0Ab.csv"), std::string::npos) << missing.err;
+  // So is an option's value, in the usage error that names it.
+  Result zone = Run(kOfficeSchedule + "--time-zone=\"$(printf 'Asia\\033[2J\\tTokyo')\" " + in + " " + out);
+  EXPECT_EQ(zone.exit_code, 64);
+  EXPECT_NE(zone.err.find("not Asia\\x1B[2J\\tTokyo\n"), std::string::npos) << zone.err;
 }
 
 // A 0x1A mark ends the input, as text mode reads it; what follows it is
