@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ical/text.h"
+#include "ical/zones.h"
 #include "request/request.h"
 #include "tests/request_fixture.h"
 #include "tests/test_util.h"
@@ -431,6 +433,53 @@ TEST(IcalImportTest, AFailureOrAnInterruptionLeavesTheOutputAndTheCalendarAsThey
     // The records are written once the whole calendar is read: nothing was.
     EXPECT_EQ(testing::ReadFile(dir / "out.csv"), "old contents");
     EXPECT_EQ(testing::ReadFile(dir / "in.ics"), calendar);
+  }
+}
+
+// Past what memory holds, the records go to a scratch file, sorted, a run
+// at a time, and are merged: every one, in order of start, equal starts in
+// the calendar's order. A scratch file that fails is the run's write
+// failure, and the output stays as it was.
+TEST(IcalImportTest, RecordsPastWhatMemoryHoldsAreMergedInOrder) {
+  // 40 events of every hour of 2026: 350,400 records.
+  std::string events;
+  for (int i = 0; i < 40; ++i) {
+    events += Event(std::to_string(i), "DTSTART:20260101T000000\r\nSUMMARY:" + std::to_string(i) +
+                                           "\r\nRRULE:FREQ=HOURLY\r\n");
+  }
+  const std::string calendar = Calendar(events);
+  const CalendarOptions year{{}, CalendarDate{2026, 1, 1}, CalendarDate{2026, 12, 31}};
+  Imported i = Import(calendar, DataType::kSchedule, Direction::kToOrganizer, year);
+  EXPECT_EQ(i.message, "350400データが正常に変換されましました");
+  ASSERT_EQ(i.records.size(), 350400u);
+  for (std::size_t k = 0; k < i.records.size(); k += 997) {
+    DateTime at = ical::DateTimeOfSeconds(ical::SecondsOf({{2026, 1, 1}, 0, 0, 0}) +
+                                                static_cast<std::int64_t>(k / 40) * 3600);
+    char start[24];
+    std::snprintf(start, sizeof start, "%04d-%02d-%02d %02d:00:00", at.date.year, at.date.month, at.date.day, at.hour);
+    ASSERT_EQ(i.records[k], Entry(start, start, std::to_string(k % 40))) << k;
+  }
+
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.ics", calendar);
+  Settings s;
+  s.link = LinkFormat::kOffice;
+  s.data_type = DataType::kSchedule;
+  s.direction = Direction::kToOrganizer;
+  s.input_path = dir / "in.ics";
+  s.output_path = dir / "out.csv";
+  s.calendar = year;
+  for (auto [op, outcome] : {std::pair{testing::FaultOp::kWrite, Outcome::kFileFailure},
+                             std::pair{testing::FaultOp::kRead, Outcome::kFileFailure}}) {
+    testing::WriteFile(dir / "out.csv", "old contents");
+    testing::TestEnv env;
+    // The first write is the scratch file's; the first read after the
+    // input's end, the merge's.
+    if (op == testing::FaultOp::kWrite) env.FailNth(op, 1, ENOSPC);
+    if (op == testing::FaultOp::kRead) env.FailNth(op, 3, EIO);
+    testing::RecordingUi ui;
+    EXPECT_EQ(RunRequest(s, ui, env).outcome, outcome);
+    EXPECT_EQ(testing::ReadFile(dir / "out.csv"), "old contents");
   }
 }
 
