@@ -211,16 +211,28 @@ bool Recurrence::DayPasses(std::int64_t day) const {
 
 std::optional<std::int64_t> Recurrence::PeriodAfterLeftOut(std::int64_t at) const {
   const std::int64_t day = FloorDiv(at, kDay);
-  const std::int64_t in_day = at - day * kDay;
+  const int in_day = static_cast<int>(at - day * kDay);
+  const int hour = in_day / 3600, minute = in_day / 60 % 60, second = in_day % 60;
+  // The first value a part lets through after `from`; `size` for none.
+  auto next = [](const auto& set, int from, int size) {
+    while (from < size && !set[static_cast<std::size_t>(from)]) ++from;
+    return from;
+  };
+  if (day != checked_day_) {
+    checked_day_ = day;
+    day_passes_ = DayPasses(day);
+  }
+  // Straight to the next hour, minute or second that the rule lets
+  // through; a value past the end of its hour or day rolls over.
   std::int64_t resume = -1;
-  if (!DayPasses(day)) {
+  if (!day_passes_) {
     resume = (day + 1) * kDay;
-  } else if ((limits_ & 4u) && !hours_[in_day / 3600]) {
-    resume = at - in_day % 3600 + 3600;
-  } else if ((limits_ & 2u) && !minutes_[in_day / 60 % 60]) {
-    resume = at - in_day % 60 + 60;
-  } else if ((limits_ & 1u) && !seconds_[in_day % 60]) {
-    resume = at + 1;
+  } else if ((limits_ & 4u) && !hours_[hour]) {
+    resume = day * kDay + next(hours_, hour + 1, 24) * 3600;
+  } else if ((limits_ & 2u) && !minutes_[minute]) {
+    resume = at - in_day % 3600 + next(minutes_, minute + 1, 60) * 60;
+  } else if ((limits_ & 1u) && !seconds_[second]) {
+    resume = at - second + next(seconds_, second + 1, 60);
   }
   if (resume < 0) return std::nullopt;
   return std::max(period_ + 1, CeilDiv(resume - first_, step_));

@@ -91,6 +91,9 @@ class Recurrence {
   bool one_each_ = false;
 
   std::int64_t period_ = 0;  // the next period to fill
+  // The day a finer rule looked at last, and whether its parts let it through.
+  mutable std::int64_t checked_day_ = INT64_MIN;
+  mutable bool day_passes_ = false;
   std::vector<std::int64_t> bases_;  // the period's days, as their first second, or its one start
   std::vector<std::int64_t> picks_;  // with BYSETPOS: the candidates kept
   std::size_t next_ = 0, candidates_ = 0;

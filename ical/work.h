@@ -13,8 +13,9 @@ namespace miravel::ical {
 
 class Work {
  public:
-  // Steps a run may take before any input is read, and for each byte read.
-  static constexpr std::uint64_t kBase = std::uint64_t{64} << 20;
+  // Steps a run may take before any input is read, and for each byte read:
+  // a step is 10 to 20 ns here, 0.2 s of work and 1 s a megabyte.
+  static constexpr std::uint64_t kBase = std::uint64_t{16} << 20;
   static constexpr std::uint64_t kPerByte = 64;
   // What an entry costs besides the steps that found it: the making of its
   // record line, its times in the zones, its place among the held records.

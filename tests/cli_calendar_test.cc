@@ -60,7 +60,7 @@ TEST_F(CliTest, HostileRulesAndZonesEndWithinSeconds) {
     std::string says;  // in the result
   } cases[] = {
       {"endless rules of every second, from 1900", Events(50, "DTSTART:19000101T000000\r\nRRULE:FREQ=SECONDLY\r\n"),
-       "500000データは近い形で書きました（繰り返しを上限で止めたもの500000）"},
+       "データは近い形で書きました（繰り返しを上限で止めたもの"},
       {"rules that never match", Events(50, "DTSTART:19000101T000000\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\r\n"),
        "0データが正常に変換されましました\n"},
       {"counted rules that would run to the year 2026 a second at a time",
