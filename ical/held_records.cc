@@ -93,9 +93,10 @@ HeldRecords::~HeldRecords() = default;
 void HeldRecords::Add(std::int64_t when, std::uint64_t instance, std::string_view line, std::uint64_t source_line,
                       unsigned approximations) {
   if (pending_.size() == kMaxRecords || lines_.size() + line.size() > kMaxLineBytes) Spill();
-  if (pending_.capacity() == 0) {
-    pending_.reserve(kMaxRecords);
-    lines_.reserve(kMaxLineBytes);
+  // Grown by doubling up to the bounds, and never past them.
+  if (pending_.size() == pending_.capacity()) pending_.reserve(std::min(kMaxRecords, 2 * pending_.size() + 1024));
+  if (lines_.size() + line.size() > lines_.capacity()) {
+    lines_.reserve(std::min(kMaxLineBytes, 2 * lines_.capacity() + 64 * 1024));
   }
   pending_.push_back({when, instance, lines_from_ + lines_.size(),
                       static_cast<std::uint32_t>(std::min<std::uint64_t>(source_line, UINT32_MAX)),
