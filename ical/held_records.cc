@@ -110,6 +110,19 @@ bool HeldRecords::Override(std::uint64_t instance) {
   return true;
 }
 
+void HeldRecords::AppendRecord(const Pending& p, std::string_view line) {
+  std::string head;
+  head.reserve(kRecordHead);
+  Put(head, p.when);
+  Put(head, p.order);
+  Put(head, p.instance);
+  Put(head, p.source_line);
+  Put(head, p.approximations);
+  Put(head, p.length);
+  Append(head);
+  Append(line);
+}
+
 void HeldRecords::Append(std::string_view bytes) {
   writes_ += bytes;
   if (writes_.size() >= kIoBlock) FlushWrites();
@@ -133,18 +146,7 @@ void HeldRecords::Spill() {
   std::sort(pending_.begin(), pending_.end(),
             [](const Pending& a, const Pending& b) { return Before(a.when, a.order, b.when, b.order); });
   Run run{scratch_size_ + writes_.size(), 0};
-  std::string head;
-  for (const Pending& p : pending_) {
-    head.clear();
-    Put(head, p.when);
-    Put(head, p.order);
-    Put(head, p.instance);
-    Put(head, p.source_line);
-    Put(head, p.approximations);
-    Put(head, p.length);
-    Append(head);
-    Append(std::string_view(lines_).substr(p.order - lines_from_, p.length));
-  }
+  for (const Pending& p : pending_) AppendRecord(p, std::string_view(lines_).substr(p.order - lines_from_, p.length));
   FlushWrites();
   run.end = scratch_size_;
   runs_.push_back(run);
@@ -176,18 +178,7 @@ void HeldRecords::Merge(const std::vector<Run>& runs, Each&& each) {
 
 HeldRecords::Run HeldRecords::MergeIntoRun(const std::vector<Run>& runs) {
   Run merged{scratch_size_, 0};
-  std::string head;
-  Merge(runs, [&](const Pending& p, std::string_view line) {
-    head.clear();
-    Put(head, p.when);
-    Put(head, p.order);
-    Put(head, p.instance);
-    Put(head, p.source_line);
-    Put(head, p.approximations);
-    Put(head, p.length);
-    Append(head);
-    Append(line);
-  });
+  Merge(runs, [&](const Pending& p, std::string_view line) { AppendRecord(p, line); });
   FlushWrites();
   merged.end = scratch_size_;
   return merged;

@@ -98,6 +98,8 @@ class HeldRecords {
   template <class Each>
   void Merge(const std::vector<Run>& runs, Each&& each);
   Run MergeIntoRun(const std::vector<Run>& runs);
+  // A record and its line as a run holds them, to the scratch file.
+  void AppendRecord(const Pending& p, std::string_view line);
   void Append(std::string_view bytes);
   void FlushWrites();
 

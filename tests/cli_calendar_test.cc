@@ -31,22 +31,6 @@ std::string Events(int n, const std::string& properties) {
   return events;
 }
 
-// The exit code of `pid` once it has ended, or -1 when it still runs
-// after `milliseconds`; then it is killed.
-int EndedWithin(pid_t pid, int milliseconds) {
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-       std::chrono::steady_clock::now() < end;) {
-    int status;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ::kill(pid, SIGKILL);
-  testing::WaitFor(pid);
-  return -1;
-}
-
 // Rules that would run for hours, and a zone that would take all memory,
 // end within seconds; what the bound of the work cut is said.
 TEST_F(CliTest, HostileRulesAndZonesEndWithinSeconds) {
@@ -81,7 +65,7 @@ TEST_F(CliTest, HostileRulesAndZonesEndWithinSeconds) {
     pid_t pid = testing::Spawn({testing::kConvert, "--link=office", "--type=schedule", "--mode=to-organizer",
                                 "--run-date=2026-06-01", dir / "in.ics", out},
                                {.out = dir / "said", .err = dir / "err"});
-    EXPECT_EQ(EndedWithin(pid, 15000), 0) << ReadFile(dir / "err");
+    EXPECT_EQ(testing::EndedWithin(pid, 15000), 0) << ReadFile(dir / "err");
     EXPECT_NE(ReadFile(dir / "said").find(c.says), std::string::npos) << ReadFile(dir / "said");
   }
 }
@@ -104,7 +88,7 @@ TEST_F(CliTest, AnInterruptionInTheMidstOfAnExpansionIsObeyedAtOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   ASSERT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "it ended before the interruption";
   ::kill(pid, SIGINT);
-  EXPECT_EQ(EndedWithin(pid, 1000), 128 + SIGINT);
+  EXPECT_EQ(testing::EndedWithin(pid, 1000), 128 + SIGINT);
   EXPECT_EQ(ReadFile(out), before);
   EXPECT_EQ(ReadFile(dir / "err"), "中断: 変換を中断しました。\n");
 }

@@ -27,11 +27,10 @@ struct Imported {
   bool output_empty = false;
 };
 
-// Imports `calendar` into the format that the mode and data type name.
-Imported Import(const std::string& calendar, DataType type = DataType::kSchedule,
-                Direction mode = Direction::kToOrganizer, CalendarOptions calendar_options = {},
-                LinkFormat link = LinkFormat::kOffice) {
-  testing::TempDir dir;
+// The settings of an import of `calendar`, written into `dir`.
+Settings ImportOf(const testing::TempDir& dir, const std::string& calendar, DataType type = DataType::kSchedule,
+                  Direction mode = Direction::kToOrganizer, CalendarOptions calendar_options = {},
+                  LinkFormat link = LinkFormat::kOffice) {
   testing::WriteFile(dir / "in.ics", calendar);
   Settings s;
   s.link = link;
@@ -40,6 +39,15 @@ Imported Import(const std::string& calendar, DataType type = DataType::kSchedule
   s.input_path = dir / "in.ics";
   s.output_path = dir / "out.csv";
   s.calendar = calendar_options;
+  return s;
+}
+
+// Imports `calendar` into the format that the mode and data type name.
+Imported Import(const std::string& calendar, DataType type = DataType::kSchedule,
+                Direction mode = Direction::kToOrganizer, CalendarOptions calendar_options = {},
+                LinkFormat link = LinkFormat::kOffice) {
+  testing::TempDir dir;
+  Settings s = ImportOf(dir, calendar, type, mode, calendar_options, link);
   testing::TestEnv env;
   env.FixDate({2026, 12, 20});
   testing::RecordingUi ui;
@@ -90,10 +98,12 @@ TEST(IcalImportTest, WhatIsNoCalendarIsAHeaderMismatchAndWritesNothing) {
   }
 }
 
-// An Organizer 97 schedule entry, as the import writes it.
+// An Organizer 97 schedule entry, as the import writes it; one that ends
+// where it starts.
 std::string Entry(const std::string& start, const std::string& end, const std::string& text) {
   return "0,\"\",\"" + start + ".000000000\",\"" + end + ".000000000\",\"" + text + "\",\"\",\"\",0";
 }
+std::string At(const std::string& start, const std::string& text = "") { return Entry(start, start, text); }
 
 // Calendars from anywhere: each read to its records and notes, in the
 // right hour, whatever lies around or inside it.
@@ -114,8 +124,8 @@ TEST(IcalImportTest, CalendarsFromAnywhereAreReadWhole) {
                     Event("b", "DTSTART:20261222T100000\r\nSUMMARY:二\r\n")) +
            "trailing words\r\n",
        {}, Outcome::kConverted,
-       {Entry("2026-12-21 10:00:00", "2026-12-21 10:00:00", "一"),
-        Entry("2026-12-22 10:00:00", "2026-12-22 10:00:00", "二")},
+       {At("2026-12-21 10:00:00", "一"),
+        At("2026-12-22 10:00:00", "二")},
        "2データが正常に変換されましました。1件の要素を飛ばしました（データタイプに合わないもの1件）。"
        "VCALENDARの外にある1行（27行目から）は読んでいません。"},
       {"the task of the second calendar",
@@ -129,8 +139,8 @@ TEST(IcalImportTest, CalendarsFromAnywhereAreReadWhole) {
        Calendar(Event("a", std::string("DTSTART:20261221T100000\r\nSUMMARY:a\x1A" "b") + '\0' + "c\r\n") +
                 Event("b", "DTSTART:20261222T100000\r\nSUMMARY:後\r\n")),
        {}, Outcome::kConverted,
-       {Entry("2026-12-21 10:00:00", "2026-12-21 10:00:00", "a〓b〓c"),
-        Entry("2026-12-22 10:00:00", "2026-12-22 10:00:00", "後")},
+       {At("2026-12-21 10:00:00", "a〓b〓c"),
+        At("2026-12-22 10:00:00", "後")},
        "2データが正常に変換されましました。1データは近い形で書きました（CP932にない文字を〓にしたもの1）。"},
       {"a UTC start with a daily rule, in Tokyo",
        Calendar(Event("u", "DTSTART:20261230T010000Z\r\nDTEND:20261230T020000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\n")),
@@ -145,10 +155,10 @@ TEST(IcalImportTest, CalendarsFromAnywhereAreReadWhole) {
                 Event("f", "DTSTART;TZID=America/New_York:20261031T013000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n") +
                 Event("g", "DTSTART;TZID=America/New_York:20260308T021500\r\nSUMMARY:gap\r\n")),
        {tokyo, CalendarDate{2026, 1, 1}, CalendarDate{2026, 12, 31}}, Outcome::kConverted,
-       {Entry("2026-03-07 16:30:00", "2026-03-07 16:30:00", ""), Entry("2026-03-08 16:15:00", "2026-03-08 16:15:00", "gap"),
-        Entry("2026-03-08 16:30:00", "2026-03-08 16:30:00", ""), Entry("2026-03-09 15:30:00", "2026-03-09 15:30:00", ""),
-        Entry("2026-10-31 14:30:00", "2026-10-31 14:30:00", ""), Entry("2026-11-01 14:30:00", "2026-11-01 14:30:00", ""),
-        Entry("2026-11-02 15:30:00", "2026-11-02 15:30:00", "")},
+       {At("2026-03-07 16:30:00"), At("2026-03-08 16:15:00", "gap"),
+        At("2026-03-08 16:30:00"), At("2026-03-09 15:30:00"),
+        At("2026-10-31 14:30:00"), At("2026-11-01 14:30:00"),
+        At("2026-11-02 15:30:00")},
        "7データが正常に変換されましました"},
       {"dates and times that no calendar has",
        Calendar(Event("1", "DTSTART:20270230T100000\r\n") + Event("2", "DTSTART:20271301T100000\r\n") +
@@ -157,34 +167,34 @@ TEST(IcalImportTest, CalendarsFromAnywhereAreReadWhole) {
                 Event("5", "DTSTART:20270101T100000\r\nDURATION:-PT1H\r\n") +
                 Event("6", "DTSTART:20270101T100000\r\nRRULE:FREQ=DAILY;UNTIL=20270132\r\n") +
                 Event("ok", "DTSTART:20270101T100000\r\nSUMMARY:良\r\n")),
-       {}, Outcome::kConverted, {Entry("2027-01-01 10:00:00", "2027-01-01 10:00:00", "良")},
+       {}, Outcome::kConverted, {At("2027-01-01 10:00:00", "良")},
        "1データが正常に変換されましました。6件の要素を飛ばしました（壊れているもの6件）。"},
       {"a daily rule in 2583", Calendar(Event("d", "DTSTART:25830101T100000\r\nRRULE:FREQ=DAILY\r\n")),
        {{}, CalendarDate{2583, 1, 2}, CalendarDate{2583, 1, 3}}, Outcome::kConverted,
-       {Entry("2583-01-02 10:00:00", "2583-01-02 10:00:00", ""), Entry("2583-01-03 10:00:00", "2583-01-03 10:00:00", "")},
+       {At("2583-01-02 10:00:00"), At("2583-01-03 10:00:00")},
        "2データが正常に変換されましました"},
       {"a daily rule to the end of 9999", Calendar(Event("d", "DTSTART:99991230T100000\r\nRRULE:FREQ=DAILY\r\n")),
        {{}, CalendarDate{9999, 1, 1}, CalendarDate{9999, 12, 31}}, Outcome::kConverted,
-       {Entry("9999-12-30 10:00:00", "9999-12-30 10:00:00", ""), Entry("9999-12-31 10:00:00", "9999-12-31 10:00:00", "")},
+       {At("9999-12-30 10:00:00"), At("9999-12-31 10:00:00")},
        "2データが正常に変換されましました"},
       {"endless rules begun long before the window",
        Calendar(Event("m", "DTSTART:19000101T000000\r\nRRULE:FREQ=MINUTELY;INTERVAL=360\r\n") +
                 Event("s", "DTSTART:19000101T000000\r\nRRULE:FREQ=SECONDLY;BYSECOND=0;BYMINUTE=0;BYHOUR=23\r\n")),
        {{}, CalendarDate{2026, 12, 20}, CalendarDate{2026, 12, 20}}, Outcome::kConverted,
-       {Entry("2026-12-20 00:00:00", "2026-12-20 00:00:00", ""), Entry("2026-12-20 06:00:00", "2026-12-20 06:00:00", ""),
-        Entry("2026-12-20 12:00:00", "2026-12-20 12:00:00", ""), Entry("2026-12-20 18:00:00", "2026-12-20 18:00:00", ""),
-        Entry("2026-12-20 23:00:00", "2026-12-20 23:00:00", "")},
+       {At("2026-12-20 00:00:00"), At("2026-12-20 06:00:00"),
+        At("2026-12-20 12:00:00"), At("2026-12-20 18:00:00"),
+        At("2026-12-20 23:00:00")},
        "5データが正常に変換されましました"},
       {"a cancelled event and a cancelled instance",
        Calendar(Event("c", "DTSTART:20261221T100000\r\nSTATUS:CANCELLED\r\n") +
                 Event("w", "DTSTART:20261222T090000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n") +
                 Event("w", "RECURRENCE-ID:20261223T090000\r\nDTSTART:20261223T090000\r\nSTATUS:CANCELLED\r\n")),
        {}, Outcome::kConverted,
-       {Entry("2026-12-22 09:00:00", "2026-12-22 09:00:00", ""), Entry("2026-12-24 09:00:00", "2026-12-24 09:00:00", "")},
+       {At("2026-12-22 09:00:00"), At("2026-12-24 09:00:00")},
        "2データが正常に変換されましました。2件の要素を飛ばしました（取り消されたもの2件）。"},
       {"blank lines and a byte order mark before the calendar",
        "\xEF\xBB\xBF\r\n  \r\n" + Calendar(Event("a", "DTSTART:20261221T100000\r\n")), {}, Outcome::kConverted,
-       {Entry("2026-12-21 10:00:00", "2026-12-21 10:00:00", "")}, "1データが正常に変換されましました"},
+       {At("2026-12-21 10:00:00")}, "1データが正常に変換されましました"},
       {"lines that end in CR alone", "BEGIN:VCALENDAR\rVERSION:2.0\rEND:VCALENDAR\r", {}, Outcome::kHeaderMismatch, {},
        "壊れています。（行の終わりがCRだけです（LFもCR LFもありません））"},
   };
@@ -209,12 +219,8 @@ TEST(IcalImportTest, ACheckNamesEachSkippedComponentAndWhy) {
                Event("5", "DTSTART:20270101T100000\r\nDESCRIPTION:" + huge + "\r\n")) +
       "after\r\n";
   testing::TempDir dir;
-  testing::WriteFile(dir / "in.ics", calendar);
-  Settings s;
-  s.link = LinkFormat::kOffice;
-  s.data_type = DataType::kSchedule;
-  s.direction = Direction::kToOrganizer;
-  s.input_path = dir / "in.ics";
+  Settings s = ImportOf(dir, calendar);
+  s.output_path.clear();
   testing::TestEnv env;
   env.FixDate({2026, 12, 20});
   testing::RecordingUi ui;
@@ -405,13 +411,7 @@ TEST(IcalImportTest, AFailureOrAnInterruptionLeavesTheOutputAndTheCalendarAsThey
   std::string calendar = Calendar(Event("a", "DTSTART:20261221T100000\r\nSUMMARY:" + std::string(300000, 'x') + "\r\n") +
                                   Event("b", "DTSTART:20261222T100000\r\n"));
   testing::TempDir dir;
-  testing::WriteFile(dir / "in.ics", calendar);
-  Settings s;
-  s.link = LinkFormat::kOffice;
-  s.data_type = DataType::kSchedule;
-  s.direction = Direction::kToOrganizer;
-  s.input_path = dir / "in.ics";
-  s.output_path = dir / "out.csv";
+  Settings s = ImportOf(dir, calendar);
   const struct {
     const char* name;
     std::function<void(testing::TestEnv&)> fault;
@@ -461,14 +461,7 @@ TEST(IcalImportTest, RecordsPastWhatMemoryHoldsAreMergedInOrder) {
   }
 
   testing::TempDir dir;
-  testing::WriteFile(dir / "in.ics", calendar);
-  Settings s;
-  s.link = LinkFormat::kOffice;
-  s.data_type = DataType::kSchedule;
-  s.direction = Direction::kToOrganizer;
-  s.input_path = dir / "in.ics";
-  s.output_path = dir / "out.csv";
-  s.calendar = year;
+  Settings s = ImportOf(dir, calendar, DataType::kSchedule, Direction::kToOrganizer, year);
   for (auto [op, outcome] : {std::pair{testing::FaultOp::kWrite, Outcome::kFileFailure},
                              std::pair{testing::FaultOp::kRead, Outcome::kFileFailure}}) {
     testing::WriteFile(dir / "out.csv", "old contents");
