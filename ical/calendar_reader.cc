@@ -132,6 +132,7 @@ bool CalendarReader::Next(Component* c) {
   c->kind.clear();
   c->broken = c->too_large = false;
   int depth = 0;
+  std::size_t kept = 0;  // lines
   int dropped_from = 0;  // the depth of a nested component left out; 0: none
   bool keep = true;      // whether the property being read is kept
   std::string_view content;
@@ -167,12 +168,14 @@ bool CalendarReader::Next(Component* c) {
     bool folded = !content.empty() && (content[0] == ' ' || content[0] == '\t');
     if (StartsInAnyCase(content, "BEGIN:")) {
       ++depth;
-      // An alarm has nothing a record holds.
-      if (depth > 1 && dropped_from == 0 && StartsInAnyCase(content, "BEGIN:VALARM")) dropped_from = depth;
+      // A component inside an event or a task (an alarm) has nothing a
+      // record holds, nor one inside a zone's STANDARD or DAYLIGHT: libical
+      // never reads them, however deep they go.
+      if (depth > (c->kind == "VTIMEZONE" ? 2 : 1) && dropped_from == 0) dropped_from = depth;
     }
     if (!folded) keep = c->kind == "VTIMEZONE" || Wanted(content);
     if (dropped_from == 0 && keep && !c->too_large) {
-      if (too_long || c->text.size() + content.size() + 2 > kMaxComponent) {
+      if (too_long || c->text.size() + content.size() + 2 > kMaxComponent || ++kept > kMaxLines) {
         c->too_large = true;
       } else {
         AppendText(c->text, content);

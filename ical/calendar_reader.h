@@ -21,7 +21,11 @@ class CalendarReader {
  public:
   // The most of a component's lines that are kept (the properties a
   // record reads, or a VTIMEZONE); a larger component is only counted.
-  static constexpr std::size_t kMaxComponent = std::size_t{1} << 20;
+  // libical holds a component's properties in up to 100 bytes for each
+  // byte of their text, and takes out each value it cannot read by a walk
+  // over all before it: bytes and lines both are bounded.
+  static constexpr std::size_t kMaxComponent = std::size_t{128} << 10;
+  static constexpr std::size_t kMaxLines = 2048;
 
   CalendarReader(InputFile& input, const std::atomic<int>* interruption);
 
@@ -37,7 +41,7 @@ class CalendarReader {
     int calendar = 0;        // which VCALENDAR of the file holds it, from 1
     // The input ends inside it.
     bool broken = false;
-    // Its kept lines passed kMaxComponent: `text` holds their start.
+    // Its kept lines passed kMaxComponent or kMaxLines: `text` holds their start.
     bool too_large = false;
   };
 

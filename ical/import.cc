@@ -113,6 +113,7 @@ class Importer {
       zones_.EndCalendar();
       calendar_ = read.calendar;
     }
+    zones_.TakeCut();  // what a component before this one asked of the zones
     const std::uint64_t line = read.line;
     // A kind that cannot fit is not parsed at all.
     bool fits = read.kind == "VTIMEZONE" || read.kind == (kind_ == Item::Kind::kTask ? "VTODO" : "VEVENT");

@@ -211,12 +211,18 @@ TEST(IcalImportTest, CalendarsFromAnywhereAreReadWhole) {
 // of a broken one, and the start of its text only.
 TEST(IcalImportTest, ACheckNamesEachSkippedComponentAndWhy) {
   const std::string huge(2 << 20, 'x');
+  auto repeated = [](int n, const std::string& line) {
+    std::string lines;
+    while (n-- > 0) lines += line;
+    return lines;
+  };
   const std::string calendar =
-      Calendar(Event("1", "DTSTART:20270230T100000\r\nSUMMARY:" + std::string(300000, 'y') + "\r\n") +
+      Calendar(Event("1", "DTSTART:20270230T100000\r\nSUMMARY:" + std::string(100000, 'y') + "\r\n") +
                Event("2", "DTSTART:20270101T100000\r\nDTEND:20261231T100000\r\n") +
                Event("3", "DTSTART:20270101T100000\r\nSTATUS:CANCELLED\r\nSUMMARY:中止\r\n") +
                Event("4", "DTSTART:20270101T100000\r\nSUMMARY:大\r\nRDATE:" + huge + "\r\n") +
-               Event("5", "DTSTART:20270101T100000\r\nDESCRIPTION:" + huge + "\r\n")) +
+               Event("5", "DTSTART:20270101T100000\r\nDESCRIPTION:" + huge + "\r\n") +
+               Event("6", "DTSTART:20270101T100000\r\n" + repeated(2100, "CATEGORIES:a\r\n"))) +
       "after\r\n";
   testing::TempDir dir;
   Settings s = ImportOf(dir, calendar);
@@ -239,15 +245,16 @@ TEST(IcalImportTest, ACheckNamesEachSkippedComponentAndWhy) {
       {10, "end", "DTEND「20261231T100000」がDTSTART「20270101T100000」より前です", "\"\""},
       {16, "cancelled", "", "\"中止\""},
       {23, "too large", "", "\"大\""},
-      {37, "outside", "VCALENDARの外にある1行（37行目から）は読んでいません。", "\"after\""},
+      {36, "too large", "", "\"\""},
+      {2142, "outside", "VCALENDARの外にある1行（2142行目から）は読んでいません。", "\"after\""},
   };
   ASSERT_EQ(told.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(told[i], want[i]) << i;
   // The fifth's long line is one that no record reads: its record is
-  // written, and counted.
+  // written, and counted. The sixth has more lines than are kept.
   EXPECT_EQ(testing::OnlyMessage(ui).text,
-            "1データはすべて正常です。4件の要素を飛ばしました（壊れているもの2件、取り消されたもの1件、"
-            "大きすぎるもの1件）。VCALENDARの外にある1行（37行目から）は読んでいません。");
+            "1データはすべて正常です。5件の要素を飛ばしました（壊れているもの2件、取り消されたもの1件、"
+            "大きすぎるもの2件）。VCALENDARの外にある1行（2142行目から）は読んでいません。");
 }
 
 TEST(IcalImportTest, AComponentWithoutWhatItsRecordNeedsIsSkippedAndCounted) {
