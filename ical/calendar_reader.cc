@@ -79,7 +79,9 @@ std::string LibicalReason(std::string_view text) {
   std::unique_ptr<icalcomponent, FreeComponent> c(icalparser_parse_string(std::string(text).c_str()));
   std::string reason = icalerrno != ICAL_NO_ERROR ? std::string("libical: ") + icalerror_strerror(icalerrno) : "";
   if (c != nullptr && reason.empty() && icalcomponent_isa(c.get()) != ICAL_VCALENDAR_COMPONENT) {
-    reason = std::string("libical: ") + icalcomponent_kind_to_string(icalcomponent_isa(c.get())) + " is no VCALENDAR";
+    // A kind of libical's own has a name; one of the text's (X-) has none.
+    const char* kind = icalcomponent_kind_to_string(icalcomponent_isa(c.get()));
+    reason = std::string("libical: ") + (kind != nullptr ? kind : "a component") + " is no VCALENDAR";
   }
   return reason.empty() ? "BEGIN:VCALENDARで始まっていません" : reason;
 }

@@ -80,6 +80,8 @@ TEST(IcalImportTest, WhatIsNoCalendarIsAHeaderMismatchAndWritesNothing) {
       {"a CSV", testing::InputHeaders(ScheduleZaurusToOrganizer), Outcome::kHeaderMismatch},
       {"nothing", "", Outcome::kHeaderMismatch},
       {"a component alone", Event("a", "DTSTART:20261221T100000\r\n"), Outcome::kHeaderMismatch},
+      {"a component of a kind that libical has no name for", "BEGIN:VCALENDuARE\rEND:VEVT\r",
+       Outcome::kHeaderMismatch},
       {"a byte order mark", "\xEF\xBB\xBF" + Calendar(""), Outcome::kConverted},
       {"small letters", "begin:vcalendar\nend:vcalendar\n", Outcome::kConverted},
   };
