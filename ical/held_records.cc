@@ -38,6 +38,9 @@ T Get(const char*& at) {
   return value;
 }
 
+// What a message calls a scratch file: where it lies.
+std::string ScratchName(const ScratchFile& file) { return "一時ファイル（" + file.name() + "）"; }
+
 bool Before(std::int64_t when_a, std::uint64_t order_a, std::int64_t when_b, std::uint64_t order_b) {
   return std::tie(when_a, order_a) < std::tie(when_b, order_b);
 }
@@ -75,8 +78,8 @@ class HeldRecords::RunReader {
     std::size_t got = 0;
     for (std::size_t filled = 0; filled < want; filled += got) {
       Status read = file_.ReadAt(at_ + filled, block_.data() + had + filled, want - filled, &got);
-      if (!read.ok()) throw FileError(FileError::Op::kRead, file_.name(), read);
-      if (got == 0) throw FileError(FileError::Op::kRead, file_.name(), Status::Failed(0, "short scratch file"));
+      if (!read.ok()) throw FileError(FileError::Op::kRead, ScratchName(file_), read);
+      if (got == 0) throw FileError(FileError::Op::kRead, ScratchName(file_), Status::Failed(0, "short scratch file"));
     }
     at_ += want;
   }
@@ -131,7 +134,7 @@ void HeldRecords::Append(std::string_view bytes) {
 void HeldRecords::FlushWrites() {
   if (writes_.empty()) return;
   Status written = scratch_->Append(writes_.data(), writes_.size());
-  if (!written.ok()) throw FileError(FileError::Op::kWrite, scratch_->name(), written);
+  if (!written.ok()) throw FileError(FileError::Op::kWrite, ScratchName(*scratch_), written);
   scratch_size_ += writes_.size();
   writes_.clear();
 }
@@ -140,7 +143,7 @@ void HeldRecords::Spill() {
   if (scratch_env_ == nullptr) return;
   if (scratch_ == nullptr) {
     Status opened = scratch_env_->OpenScratch(&scratch_);
-    if (!opened.ok()) throw FileError(FileError::Op::kWrite, "（一時ファイル）", opened);
+    if (!opened.ok()) throw FileError(FileError::Op::kWrite, "一時ファイル", opened);
   }
   // Equal starts keep the calendar's order, which their lines were kept in.
   std::sort(pending_.begin(), pending_.end(),

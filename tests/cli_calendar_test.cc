@@ -93,5 +93,19 @@ TEST_F(CliTest, AnInterruptionInTheMidstOfAnExpansionIsObeyedAtOnce) {
   EXPECT_EQ(ReadFile(dir / "err"), "中断: 変換を中断しました。\n");
 }
 
+// Records past what memory holds go to a scratch file of TMPDIR: where it
+// cannot be made, the run is a write failure that names it, and the output
+// is as it was.
+TEST_F(CliTest, AScratchFileThatCannotBeMadeIsAWriteFailure) {
+  testing::WriteFile(dir / "in.ics", Calendar(Events(40, "DTSTART:20260101T000000\r\nRRULE:FREQ=HOURLY\r\n")));
+  testing::WriteFile(out, "before");
+  testing::Result r = Shell("TMPDIR=" + dir / "none " + testing::kConvert +
+                            " --link=office --type=schedule --mode=to-organizer --from=2026-01-01 --to=2026-12-31 " +
+                            dir / "in.ics " + out);
+  EXPECT_EQ(r.exit_code, 7);
+  EXPECT_EQ(r.err.rfind("ファイルエラー: 一時ファイルへの書き込み中にエラーが発生しました（", 0), 0u) << r.err;
+  EXPECT_EQ(ReadFile(out), "before");
+}
+
 }  // namespace
 }  // namespace miravel
