@@ -13,6 +13,8 @@ namespace miravel::ical {
 
 class Work {
  public:
+  explicit Work(const std::atomic<int>* interruption) : interruption_(interruption) {}
+
   // Steps a run may take before any input is read, and for each byte read:
   // a step is 10 to 20 ns here, 0.2 s of work and 1 s a megabyte.
   static constexpr std::uint64_t kBase = std::uint64_t{16} << 20;
@@ -20,8 +22,6 @@ class Work {
   // What an entry costs besides the steps that found it: the making of its
   // record line, its times in the zones, its place among the held records.
   static constexpr std::uint64_t kPerEntry = 40;
-
-  explicit Work(const std::atomic<int>* interruption) : interruption_(interruption) {}
 
   // The input read so far.
   void Read(std::uint64_t bytes) { allowed_ = kBase + kPerByte * bytes; }
