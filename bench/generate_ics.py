@@ -2,7 +2,10 @@
 """Writes a large calendar for the import's benchmark, in the shape calendar
 programs export: a VTIMEZONE, then events with TZID, UTC and all-day times,
 some weekly ones, and tasks, each with the properties those programs add.
-  generate_ics.py MEGABYTES PATH"""
+With --weekly=N instead: N events of every Monday and Thursday, each 208
+entries in 2026 and 2027.
+  generate_ics.py MEGABYTES PATH
+  generate_ics.py --weekly=N PATH"""
 import sys
 
 VTIMEZONE = """BEGIN:VTIMEZONE
@@ -40,7 +43,21 @@ def component(i):
     return "BEGIN:VEVENT\n%s%sLOCATION:本社 3階\nSTATUS:CONFIRMED\nTRANSP:OPAQUE\nEND:VEVENT\n" % (common, zone)
 
 
+def weekly(i):
+    return ("BEGIN:VEVENT\nUID:%08d-weekly@example.com\nDTSTAMP:20261101T000000Z\nSUMMARY:%s %d\n"
+            "DTSTART;TZID=Asia/Tokyo:20260101T%02d0000\nDTEND;TZID=Asia/Tokyo:20260101T%02d3000\n"
+            "RRULE:FREQ=WEEKLY;BYDAY=MO,TH\nEND:VEVENT\n") % (i, TEXTS[i % len(TEXTS)], i, 8 + i % 10, 8 + i % 10)
+
+
 def main():
+    if sys.argv[1].startswith("--weekly="):
+        n, path = int(sys.argv[1][len("--weekly="):]), sys.argv[2]
+        with open(path, "wb") as out:
+            head = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Miravel bench//EN\n" + VTIMEZONE
+            body = "".join(weekly(i) for i in range(n)) + "END:VCALENDAR\n"
+            out.write((head + body).replace("\n", "\r\n").encode())
+        print(n)
+        return
     megabytes, path = int(sys.argv[1]), sys.argv[2]
     limit = megabytes * 1024 * 1024
     with open(path, "wb") as out:

@@ -73,8 +73,10 @@ std::string Footer() {
   return footer + "With --output-dir the exit code is the highest of the files' codes.\n" + kExamples;
 }
 
+// An option's value is shown with its control bytes escaped, as a file
+// name is: none reaches the terminal as a command.
 int Usage(const std::string& error) {
-  std::fprintf(stderr, "miravel-convert: %s\n%s", error.c_str(), UsageText().c_str());
+  std::fprintf(stderr, "miravel-convert: %s\n%s", WithControlsShown(error).c_str(), UsageText().c_str());
   return ExitCode(Outcome::kUsageError);
 }
 
@@ -302,6 +304,20 @@ int Main(int argc, char** argv) {
   if (hide_progress) o.progress = ProgressLine::When::kNever;
   s.calendar.from = ParseRunDate(from_text);
   s.calendar.to = ParseRunDate(to_text);
+  if (s.calendar.from || s.calendar.to) {
+    CalendarWindow window = WindowOf(s.calendar, o.env.LocalDate());
+    auto text = [](CalendarDate d) {
+      char t[16];
+      std::snprintf(t, sizeof t, "%04d-%02d-%02d", d.year, d.month, d.day);
+      return std::string(t);
+    };
+    if (std::tie(window.from.year, window.from.month, window.from.day) >
+        std::tie(window.to.year, window.to.month, window.to.day)) {
+      return Usage("--from " + text(window.from) + " is after --to " + text(window.to) +
+                   (s.calendar.to ? "" : " (two years after the run date)") +
+                   (s.calendar.from ? "" : " (a year before the run date)"));
+    }
+  }
   if (check) {
     if (paths.size() > 1) return Usage("--check takes one INPUT and no OUTPUT");
     return Check(o, paths.empty() ? "" : paths[0]);

@@ -16,6 +16,8 @@
 
 namespace miravel {
 
+class Env;
+
 // What a 0x1A mark left unread: the input ends there, as text mode reads
 // it, though the file goes on.
 struct UnreadAfterMark {
@@ -61,6 +63,14 @@ struct CalendarOptions {
   std::optional<CalendarDate> from = {}, to = {};
 };
 
+// The days of a calendar's recurring events that a run reads: those the
+// options give, the others a year before the run date and two years
+// after it (29 February of a year without one being the 28th).
+struct CalendarWindow {
+  CalendarDate from, to;
+};
+CalendarWindow WindowOf(const CalendarOptions& options, CalendarDate run_date);
+
 // A callback added here is added to EachCallback (ical/calendar_module.h)
 // too, so that what it throws stays on its own side of the calendar module.
 struct ConvertOptions {
@@ -90,6 +100,10 @@ struct ConvertOptions {
   // calendar's components were skipped and records approximated, UTF-8.
   std::function<void(const std::string&)> remark = nullptr;
   CalendarOptions calendar = {};
+  // Where a run that holds more than it keeps in memory (a calendar's
+  // records, for their sorting) opens its scratch files; none: it holds
+  // everything in memory.
+  Env* scratch = nullptr;
 };
 
 }  // namespace miravel

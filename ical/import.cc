@@ -11,6 +11,7 @@
 
 #include "convert/frame.h"
 #include "convert/record_writer.h"
+#include "ical/broken.h"
 #include "ical/calendar.h"
 #include "ical/calendar_module.h"
 #include "ical/calendar_reader.h"
@@ -18,6 +19,7 @@
 #include "ical/held_records.h"
 #include "ical/occurrences.h"
 #include "ical/text.h"
+#include "ical/work.h"
 #include "ical/zones.h"
 
 namespace miravel {
@@ -27,13 +29,21 @@ using ical::CalendarTime;
 using ical::ComponentPtr;
 using namespace ical::approximation;
 
-// Why a component is not written.
-enum class Skip { kType, kNoStart, kYear, kBroken };
-constexpr std::string_view kSkips[] = {"データタイプに合わないもの", "DTSTARTのないもの",
-                                       "形式にない年のもの", "壊れているもの"};
+// Why a component is not written, and the check report's word for it.
+enum class Skip { kType, kNoStart, kYear, kBroken, kCancelled, kTooLarge, kLimit };
+struct SkipReason {
+  std::string_view text, word;
+};
+constexpr SkipReason kSkips[] = {
+    {"データタイプに合わないもの", ""},  {"DTSTARTのないもの", "skipped"},     {"形式にない年のもの", "skipped"},
+    {"壊れているもの", "broken"},          {"取り消されたもの", "cancelled"},     {"大きすぎるもの", "too large"},
+    {"上限で読み切れなかったもの", "limit"},
+};
 
 // The bytes of a category that a record line too long for one read keeps.
 constexpr std::size_t kCategoryShare = 40;
+// The bytes of a skipped component's text that its report line keeps.
+constexpr std::size_t kReportedText = 120;
 
 std::uint64_t Hash(std::string_view bytes) {
   std::uint64_t h = 14695981039346656037ull;
@@ -63,43 +73,69 @@ bool PlainYearly(const icalrecurrencetype& r) {
          r.by_week_no[0] == ICAL_RECURRENCE_ARRAY_MAX && r.by_set_pos[0] == ICAL_RECURRENCE_ARRAY_MAX;
 }
 
-Date Shifted(const CalendarDate& d, int years) {
-  // 29 February of a year that lacks it is the 28th.
-  return {d.year + years, d.month, d.month == 2 && d.day == 29 ? 28 : d.day};
+// The start of a UTF-8 text, cut at a character.
+std::string_view StartOf(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+// The SUMMARY of a component's lines that libical is not asked to read.
+std::string_view SummaryLine(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (line.size() > 8 && (line.substr(0, 8) == "SUMMARY:" || line.substr(0, 8) == "summary:")) return line.substr(8);
+    if (end == std::string_view::npos) break;
+    at = end + 2;
+  }
+  return {};
 }
 
 class Importer {
  public:
   Importer(const Format& format, const ConvertOptions& options)
-      : format_(format), kind_(KindOf(format)), options_(options), zones_(options.calendar.time_zone, options.local_time) {
+      : format_(format), kind_(KindOf(format)), options_(options), work_(options.interruption),
+        zones_(options.calendar.time_zone, options.local_time, work_), records_(options.scratch) {
     CalendarDate today = options.run_date();
+    CalendarWindow window = WindowOf(options.calendar, today);
+    from_ = {window.from.year, window.from.month, window.from.day};
+    to_ = {window.to.year, window.to.month, window.to.day};
     run_date_ = {today.year, today.month, today.day};
-    from_ = options.calendar.from ? Date{options.calendar.from->year, options.calendar.from->month,
-                                         options.calendar.from->day}
-                                  : Shifted(today, -1);
-    to_ = options.calendar.to ? Date{options.calendar.to->year, options.calendar.to->month, options.calendar.to->day}
-                              : Shifted(today, 2);
   }
 
-  void Take(const ical::CalendarReader::Component& read) {
+  void Take(const ical::CalendarReader::Component& read, std::uint64_t bytes_read) {
+    work_.Read(bytes_read);
+    if (read.calendar != calendar_) {
+      // A TZID names a VTIMEZONE of its own calendar.
+      zones_.EndCalendar();
+      calendar_ = read.calendar;
+    }
+    zones_.TakeCut();  // what a component before this one asked of the zones
     const std::uint64_t line = read.line;
     // A kind that cannot fit is not parsed at all.
     bool fits = read.kind == "VTIMEZONE" || read.kind == (kind_ == Item::Kind::kTask ? "VTODO" : "VEVENT");
-    if (!fits) return Skipped(Skip::kType, line, nullptr);
+    if (!fits) return Skipped(Skip::kType, line, {});
+    if (read.too_large) return Skipped(Skip::kTooLarge, line, SummaryLine(read.text));
     ComponentPtr c(icalparser_parse_string(read.text.c_str()));
     icalcomponent_kind kind = c ? icalcomponent_isa(c.get()) : ICAL_NO_COMPONENT;
     if (kind == ICAL_VTIMEZONE_COMPONENT) {
-      zones_.Add(read.text);
+      if (!zones_.Add(c.get())) Skipped(Skip::kLimit, line, {});
     } else if (read.broken || c == nullptr) {
-      Skipped(Skip::kBroken, line, c.get());
+      Skipped(Skip::kBroken, line, Summary(c.get()));
+    } else if (std::optional<ical::Broken> broken = ical::BrokenTimes(c.get())) {
+      Skipped(Skip::kBroken, line, Summary(c.get()), *broken);
     } else if (kind == ICAL_VEVENT_COMPONENT) {
       Event(c.get(), line);
     } else if (kind == ICAL_VTODO_COMPONENT) {
       Task(c.get(), line);
     } else {
-      Skipped(Skip::kType, line, c.get());
+      Skipped(Skip::kType, line, {});
     }
   }
+
+  // Lines outside every calendar: how many, the first's line and text.
+  void Outside(std::uint64_t lines, std::uint64_t first, std::string_view text);
 
   // Writes what was read; a report that fails, a failure of either file
   // or an interruption ends it in its status.
@@ -121,23 +157,28 @@ class Importer {
              std::uint64_t instance);
   void Task(icalcomponent* c, std::uint64_t line);
   void Add(const Common& common, Item item, unsigned approximations, std::int64_t when, std::uint64_t instance);
-  void Skipped(Skip why, std::uint64_t line, icalcomponent* c);
+  void Skipped(Skip why, std::uint64_t line, std::string_view summary, const ical::Broken& broken = {});
+  static std::string_view Summary(icalcomponent* c) {
+    const char* summary = c == nullptr ? nullptr : icalcomponent_get_summary(c);
+    return summary == nullptr ? std::string_view() : summary;
+  }
 
   // A property's value as a calendar time; none where it is missing.
-  std::optional<CalendarTime> TimeOf(icalcomponent* c, icalproperty_kind kind, unsigned* approximations) const;
+  std::optional<CalendarTime> TimeOf(icalcomponent* c, icalproperty_kind kind, unsigned* approximations);
 
   const Format& format_;
   const Item::Kind kind_;
   const ConvertOptions& options_;
+  ical::Work work_;
   ical::Zones zones_;
   Date run_date_{}, from_{}, to_{};
   ical::HeldRecords records_;
+  int calendar_ = 0;
   std::uint64_t skipped_[std::size(kSkips)] = {};
-  std::vector<std::pair<std::uint64_t, std::string>> skip_reports_;
+  std::string outside_;
 };
 
-std::optional<CalendarTime> Importer::TimeOf(icalcomponent* c, icalproperty_kind kind,
-                                             unsigned* approximations) const {
+std::optional<CalendarTime> Importer::TimeOf(icalcomponent* c, icalproperty_kind kind, unsigned* approximations) {
   icalproperty* p = icalcomponent_get_first_property(c, kind);
   if (p == nullptr) return std::nullopt;
   icalvalue* value = icalproperty_get_value(p);
@@ -145,9 +186,9 @@ std::optional<CalendarTime> Importer::TimeOf(icalcomponent* c, icalproperty_kind
   icaltimetype t = icalvalue_get_datetime(value);
   if (icaltime_is_null_time(t)) return std::nullopt;
   bool unknown = false;
-  icaltimezone* zone = zones_.ZoneOf(p, &unknown);
+  ical::ZoneRules* zone = zones_.ZoneOf(p, &unknown);
   if (unknown) *approximations |= kZone;
-  return ical::Zones::TimeOf(t, zone, unknown);
+  return zones_.TimeOf(t, zone);
 }
 
 Importer::Common Importer::CommonOf(icalcomponent* c, std::uint64_t line) const {
@@ -158,8 +199,7 @@ Importer::Common Importer::CommonOf(icalcomponent* c, std::uint64_t line) const 
     icalproperty_class value = icalproperty_get_class(klass);
     common.secret = value == ICAL_CLASS_PRIVATE || value == ICAL_CLASS_CONFIDENTIAL;
   }
-  const char* summary = icalcomponent_get_summary(c);
-  common.text = ical::CsvField(summary == nullptr ? "" : summary);
+  common.text = ical::CsvField(Summary(c));
   // A format without a category has no place for one, as for a
   // description or a location.
   std::string categories;
@@ -178,52 +218,76 @@ Importer::Common Importer::CommonOf(icalcomponent* c, std::uint64_t line) const 
 }
 
 void Importer::Event(icalcomponent* c, std::uint64_t line) {
-  if (kind_ == Item::Kind::kTask) return Skipped(Skip::kType, line, c);
+  if (kind_ == Item::Kind::kTask) return Skipped(Skip::kType, line, {});
   Common common = CommonOf(c, line);
   std::optional<CalendarTime> start = TimeOf(c, ICAL_DTSTART_PROPERTY, &common.approximations);
-  if (!start) return Skipped(Skip::kNoStart, line, c);
+  if (!start) return Skipped(Skip::kNoStart, line, Summary(c));
   bool all_day = start->kind == CalendarTime::Kind::kDate;
   std::optional<CalendarTime> end = TimeOf(c, ICAL_DTEND_PROPERTY, &common.approximations);
   std::int64_t length = all_day ? 86400 : 0;
   if (end) {
     length = end->seconds - start->seconds;
+    if (length < 0) {
+      icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY);
+      icalproperty* s = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+      return Skipped(Skip::kBroken, line, Summary(c),
+                     {"end", std::string("DTEND「") + icalproperty_get_value_as_string(p) + "」がDTSTART「" +
+                                 icalproperty_get_value_as_string(s) + "」より前です"});
+    }
   } else if (icalproperty* d = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
     length = icaldurationtype_as_int(icalproperty_get_duration(d));
   }
-  length = std::max<std::int64_t>(length, 0);
 
+  icalproperty* status = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
+  const bool cancelled = status != nullptr && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED;
   icalproperty* rule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
   bool recurring = rule != nullptr || icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) != nullptr;
   bool yearly = rule != nullptr && icalproperty_get_rrule(rule).freq == ICAL_YEARLY_RECURRENCE;
   icalproperty* recurrence_id = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+  if (recurrence_id != nullptr) {
+    // This instance stands in for the one the recurring event has there,
+    // or takes it away.
+    std::optional<CalendarTime> replaced = TimeOf(c, ICAL_RECURRENCEID_PROPERTY, &common.approximations);
+    if (replaced && !records_.Override(InstanceKey(common.uid, replaced->seconds))) common.approximations |= kLimit;
+  }
+  if (cancelled) return Skipped(Skip::kCancelled, line, Summary(c));
 
   if (kind_ == Item::Kind::kAnniversary) {
     // A yearly all-day event; in Organizer 97, a single one too.
     bool single = !recurring && recurrence_id == nullptr && SameFormat(format_, kOrganizerAnniversaryFormat);
-    if (!all_day || !(yearly || single)) return Skipped(Skip::kType, line, c);
+    if (!all_day || !(yearly || single)) return Skipped(Skip::kType, line, {});
     if (yearly && !PlainYearly(icalproperty_get_rrule(rule))) common.approximations |= kRepeat;
     Item item;
     item.kind = Item::Kind::kAnniversary;
     item.day = ical::DateTimeOfSeconds(start->seconds).date;
     item.yearly = yearly;
-    if (!HoldsYear(format_, item.day.year)) return Skipped(Skip::kYear, line, c);
+    if (!HoldsYear(format_, item.day.year)) return Skipped(Skip::kYear, line, Summary(c));
     return Add(common, item, 0, start->seconds, 0);
   }
-  if (all_day && yearly) return Skipped(Skip::kType, line, c);
+  if (all_day && yearly) return Skipped(Skip::kType, line, {});
   if (recurrence_id != nullptr) {
-    // This instance stands in for the one the recurring event has there.
-    std::optional<CalendarTime> replaced = TimeOf(c, ICAL_RECURRENCEID_PROPERTY, &common.approximations);
-    if (replaced) records_.Override(InstanceKey(common.uid, replaced->seconds));
     Date day = zones_.Local(*start).date;
     if (day < from_ || to_ < day) return;
   }
-  if (!recurring) return Entry(common, *start, length, all_day, 0);
+  if (!recurring) {
+    if (zones_.TakeCut()) common.approximations |= kLimit;
+    return Entry(common, *start, length, all_day, 0);
+  }
   icalproperty* dtstart = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
   bool unknown = false;
-  icaltimezone* zone = zones_.ZoneOf(dtstart, &unknown);
-  ical::Occurrences entries = ical::Expand(c, icalproperty_get_dtstart(dtstart), zone, zones_, from_, to_);
+  ical::ZoneRules* zone = zones_.ZoneOf(dtstart, &unknown);
+  ical::Occurrences entries =
+      ical::Expand(c, icalproperty_get_dtstart(dtstart), zone, zones_, work_, from_, to_);
+  if (entries.unreadable) return Skipped(Skip::kBroken, line, Summary(c), {"rule", "RRULEが読めません"});
+  std::size_t taken = 0;
+  while (taken < entries.starts.size() && work_.Take(ical::Work::kPerEntry)) ++taken;
+  if (taken < entries.starts.size() || zones_.TakeCut()) entries.limited = true;
   if (entries.limited) common.approximations |= kLimit;
-  for (const CalendarTime& s : entries.starts) Entry(common, s, length, all_day, InstanceKey(common.uid, s.seconds));
+  if (taken == 0 && entries.limited) return Skipped(Skip::kLimit, line, Summary(c));
+  for (std::size_t i = 0; i < taken; ++i) {
+    const CalendarTime& s = entries.starts[i];
+    Entry(common, s, length, all_day, InstanceKey(common.uid, s.seconds));
+  }
 }
 
 void Importer::Entry(const Common& common, const CalendarTime& start, std::int64_t length, bool all_day,
@@ -270,7 +334,7 @@ void Importer::Entry(const Common& common, const CalendarTime& start, std::int64
 }
 
 void Importer::Task(icalcomponent* c, std::uint64_t line) {
-  if (kind_ != Item::Kind::kTask) return Skipped(Skip::kType, line, c);
+  if (kind_ != Item::Kind::kTask) return Skipped(Skip::kType, line, {});
   Common common = CommonOf(c, line);
   auto day = [&](icalproperty_kind kind) -> std::optional<Date> {
     std::optional<CalendarTime> t = TimeOf(c, kind, &common.approximations);
@@ -282,13 +346,14 @@ void Importer::Task(icalcomponent* c, std::uint64_t line) {
   item.written = day(ICAL_DTSTART_PROPERTY);
   item.due = day(ICAL_DUE_PROPERTY);
   item.dealt = day(ICAL_COMPLETED_PROPERTY);
+  if (zones_.TakeCut()) common.approximations |= kLimit;
   icalproperty* status = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
   item.done = item.dealt.has_value() || (status != nullptr && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED);
   icalproperty* priority = icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY);
   item.priority_row = PriorityRow(priority == nullptr ? 0 : icalproperty_get_priority(priority));
   if (icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) != nullptr) common.approximations |= kRepeat;
   for (const std::optional<Date>& d : {item.written, item.due, item.dealt}) {
-    if (d && !HoldsYear(format_, d->year)) return Skipped(Skip::kYear, line, c);
+    if (d && !HoldsYear(format_, d->year)) return Skipped(Skip::kYear, line, Summary(c));
   }
   std::optional<Date> first = item.written ? item.written : item.due ? item.due : item.dealt;
   Add(common, item, 0, first ? ical::SecondsOf({*first, 0, 0, 0}) : INT64_MAX, 0);
@@ -321,28 +386,36 @@ void Importer::Add(const Common& common, Item item, unsigned approximations, std
   records_.Add(when, instance, line, common.line, approximations);
 }
 
-void Importer::Skipped(Skip why, std::uint64_t line, icalcomponent* c) {
+// A skipped component is told at once, with the start of its text.
+void Importer::Skipped(Skip why, std::uint64_t line, std::string_view summary, const ical::Broken& broken) {
   ++skipped_[static_cast<int>(why)];
   if (why == Skip::kType || !options_.report) return;
-  const char* summary = c == nullptr ? nullptr : icalcomponent_get_summary(c);
-  skip_reports_.push_back({line, ical::CsvField(summary == nullptr ? "" : summary).text});
+  std::string text = ical::CsvField(StartOf(summary, kReportedText)).text;
+  std::string_view word = broken.word.empty() ? kSkips[static_cast<int>(why)].word : std::string_view(broken.word);
+  options_.report({line, 0, -1, -1, text, word, broken.text, true});
+}
+
+void Importer::Outside(std::uint64_t lines, std::uint64_t first, std::string_view text) {
+  if (lines == 0) return;
+  outside_ = "VCALENDARの外にある" + std::to_string(lines) + "行（" + std::to_string(first) + "行目から）は読んでいません。";
+  if (options_.report) {
+    std::string shown = ical::CsvField(StartOf(text, kReportedText)).text;
+    options_.report({first, 0, -1, -1, shown, "outside", outside_, true});
+  }
 }
 
 Status Importer::Finish(OutputFile* output, const RunStop& stop, std::int64_t& record_count) {
   std::string remark;
   if (Status s = records_.WriteSorted(output, options_, stop, &remark, record_count); !s.ok()) return s;
-  for (const auto& [line, text] : skip_reports_) {
-    if (!options_.report) break;
-    if (Status s = options_.report({line, 0, -1, -1, text, "skipped", "", true}); !s.ok()) return s;
-  }
   std::uint64_t skipped = 0;
   std::string skips;
   for (std::size_t i = 0; i < std::size(kSkips); ++i) {
     if (skipped_[i] == 0) continue;
     skipped += skipped_[i];
-    skips += (skips.empty() ? "" : "、") + std::string(kSkips[i]) + std::to_string(skipped_[i]) + "件";
+    skips += (skips.empty() ? "" : "、") + std::string(kSkips[i].text) + std::to_string(skipped_[i]) + "件";
   }
   if (skipped > 0) remark = std::to_string(skipped) + "件の要素を飛ばしました（" + skips + "）。" + remark;
+  remark += outside_;
   if (options_.remark && !remark.empty()) options_.remark(remark);
   return {};
 }
@@ -370,7 +443,7 @@ ConvertEnd ical::Import(const Converter& converter, InputFile& input, OutputFile
   }
   Importer importer(format, options);
   if (stop.files_failed()) return stopped();
-  ical::CalendarReader reader(input);
+  ical::CalendarReader reader(input, options.interruption);
   std::string reason;
   if (!reader.ReadHead(&reason)) {
     if (stop.files_failed()) return stopped();
@@ -385,13 +458,14 @@ ConvertEnd ical::Import(const Converter& converter, InputFile& input, OutputFile
   std::uint64_t told = 0;
   while (reader.Next(&component)) {
     if (stop()) return stopped();
-    importer.Take(component);
+    importer.Take(component, reader.bytes_read());
     if (options.progress && reader.bytes_read() != told) {
       told = reader.bytes_read();
       options.progress({0, told, input.size()});
     }
   }
   if (stop.files_failed()) return stopped();
+  importer.Outside(reader.lines_outside(), reader.first_outside(), reader.text_outside());
   if (Status s = importer.Finish(output, stop, record_count); !s.ok()) return {ConvertResult::kConverted, s};
   return finish(ConvertResult::kConverted);
 }

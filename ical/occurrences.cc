@@ -4,109 +4,121 @@
 
 #include <algorithm>
 
-#include "ical/handles.h"
+#include "ical/recurrence.h"
 
 namespace miravel::ical {
 namespace {
 
-// How many instances the iterator is asked for at most, in the window or
-// before it, so that a rule of every second ends.
-constexpr std::size_t kMaxSteps = 2000000;
+constexpr std::int64_t kDay = 86400;
 // Zones lie within a day of UTC: the window in the event's own time is
 // widened by that, and each entry's local date tested.
-constexpr std::int64_t kMargin = 2 * 86400;
+constexpr std::int64_t kMargin = 2 * kDay;
+
+std::int64_t DayOf(std::int64_t seconds) { return seconds / kDay - (seconds % kDay < 0); }
 
 struct Candidate {
   CalendarTime time;
-  Date day;  // the date as the event writes it
+  std::int64_t day;  // the day as the event writes it
 };
 
-// The value of a time in the event's own terms at `seconds` of its kind.
-icaltimetype WallTime(std::int64_t seconds, const icaltimetype& like, icaltimezone* zone) {
-  if (zone != nullptr || icaltime_is_utc(like)) {
-    DateTime utc = DateTimeOfSeconds(seconds);
-    icaltimetype u = icaltime_null_time();
-    u.year = utc.date.year, u.month = utc.date.month, u.day = utc.date.day;
-    u.hour = utc.hour, u.minute = utc.minute, u.second = utc.second;
-    int daylight = 0;
-    if (zone != nullptr) seconds += icaltimezone_get_utc_offset_of_utc_time(zone, &u, &daylight);
-  }
-  DateTime wall = DateTimeOfSeconds(seconds);
-  icaltimetype t = like;
-  t.year = wall.date.year, t.month = wall.date.month, t.day = wall.date.day;
-  if (!t.is_date) t.hour = wall.hour, t.minute = wall.minute, t.second = wall.second;
-  return t;
-}
-
-Candidate Make(const icaltimetype& t, icaltimezone* zone) {
-  return {Zones::TimeOf(t, zone, false), {t.year, t.month, t.day}};
+// A rule's UNTIL in the wall-clock time of the event's DTSTART: a date
+// ends with its day, a UTC time is read in the event's zone.
+std::optional<std::int64_t> UntilOf(const icaltimetype& until, const icaltimetype& start, ZoneRules* zone,
+                                    Zones& zones) {
+  if (icaltime_is_null_time(until)) return std::nullopt;
+  const std::int64_t wall = WallSecondsOf(until);
+  if (until.is_date && !start.is_date) return wall + kDay - 1;
+  if (icaltime_is_utc(until) && !start.is_date) return zones.WallIn(zone, wall);
+  return wall;
 }
 
 }  // namespace
 
-Occurrences Expand(icalcomponent* event, const icaltimetype& start, icaltimezone* zone, const Zones& zones,
+Occurrences Expand(icalcomponent* event, const icaltimetype& start, ZoneRules* zone, Zones& zones, Work& work,
                    const Date& from, const Date& to) {
   const std::int64_t lo = SecondsOf({from, 0, 0, 0}) - kMargin;
   const std::int64_t hi = SecondsOf({DateOfDay(DayNumber(to) + 1), 0, 0, 0}) + kMargin;
+  const std::int64_t first = WallSecondsOf(start);
+  icaltimetype wall = start;
+  if (icaltime_is_utc(start)) zone = nullptr;
+  // A wall-clock time of the rule as the calendar time it stands for.
+  auto at = [&](std::int64_t seconds) -> Candidate {
+    DateTime t = DateTimeOfSeconds(seconds);
+    wall.year = t.date.year, wall.month = t.date.month, wall.day = t.date.day;
+    wall.hour = t.hour, wall.minute = t.minute, wall.second = t.second;
+    return {zones.TimeOf(wall, zone), DayOf(seconds)};
+  };
   Occurrences out;
-  std::vector<Candidate> found;
-  icaltimetype first = start;
-  first.zone = zone;
-  bool ruled = false;
-  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p != nullptr;
-       p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-    ruled = true;
-    icalrecurrencetype rule = icalproperty_get_rrule(p);
-    RecurIteratorPtr it(icalrecur_iterator_new(rule, first));
-    if (it == nullptr) continue;
-    // Straight to the window, where the rule lets the iterator skip.
-    CalendarTime at = Zones::TimeOf(first, zone, false);
-    if (rule.count == 0 && at.seconds < lo) icalrecur_iterator_set_start(it.get(), WallTime(lo, first, zone));
-    std::size_t steps = 0;
-    for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t);
-         t = icalrecur_iterator_next(it.get())) {
-      if (++steps > kMaxSteps) {
-        out.limited = true;
-        break;
-      }
-      Candidate c = Make(t, zone);
-      if (c.time.seconds > hi) break;
-      if (c.time.seconds >= lo) found.push_back(c);
-      if (found.size() > 4 * kMaxEntries) break;
+  // An EXDATE that is a date takes out that day's instance.
+  std::vector<std::int64_t> excluded, excluded_days;
+  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+    icaltimetype t = icalproperty_get_exdate(p);
+    if (icaltime_is_null_time(t)) continue;
+    bool unknown = false;
+    if (t.is_date) {
+      excluded_days.push_back(DayOf(WallSecondsOf(t)));
+    } else {
+      excluded.push_back(zones.TimeOf(t, zones.ZoneOf(p, &unknown)).seconds);
     }
   }
-  if (!ruled) found.push_back(Make(first, zone));
+  std::sort(excluded.begin(), excluded.end());
+  std::sort(excluded_days.begin(), excluded_days.end());
+  auto in_window = [&](const CalendarTime& t) {
+    Date day = zones.Local(t).date;
+    return day < from ? -1 : to < day ? 1 : 0;
+  };
+  // DTSTART is the first instance, whatever the rules say, but for a
+  // rule that ends before it.
+  std::vector<Candidate> found;
+  bool first_counts = true;
+  // Each rule's instances in the window, as many as can be written, and
+  // one more to tell that there were more.
+  const std::size_t wanted = kMaxEntries + excluded.size() + excluded_days.size() + 1;
+  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+    icalrecurrencetype rule = icalproperty_get_rrule(p);
+    std::optional<std::int64_t> until = UntilOf(rule.until, start, zone, zones);
+    if (until && *until < first) first_counts = false;
+    std::optional<Recurrence> r = Recurrence::Of(rule, first, start.is_date, until);
+    if (!r) {
+      out.unreadable = true;
+      return out;
+    }
+    // Straight to the window, where the rule lets it go there.
+    r->SkipTo(lo);
+    std::size_t kept = 0;
+    while (std::optional<std::int64_t> t = r->Next(work, hi)) {
+      if (*t > hi) break;
+      if (*t < lo) continue;
+      Candidate c = at(*t);
+      int where = in_window(c.time);
+      if (where > 0) break;
+      if (where < 0) continue;
+      found.push_back(c);
+      if (++kept == wanted) break;
+    }
+    if (r->cut()) out.limited = true;
+  }
+  if (first_counts) found.push_back(at(first));
   for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p != nullptr;
        p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
     icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
     icaltimetype t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+    if (icaltime_is_null_time(t)) continue;
     bool unknown = false;
-    found.push_back(Make(t, zones.ZoneOf(p, &unknown)));
+    found.push_back({zones.TimeOf(t, zones.ZoneOf(p, &unknown)), DayOf(WallSecondsOf(t))});
   }
-  std::vector<Candidate> excluded;
-  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p != nullptr;
-       p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
-    bool unknown = false;
-    icaltimetype t = icalproperty_get_exdate(p);
-    Candidate c = Make(t, zones.ZoneOf(p, &unknown));
-    if (t.is_date) c.time.kind = CalendarTime::Kind::kDate;
-    excluded.push_back(c);
-  }
-  auto is_excluded = [&](const Candidate& c) {
-    for (const Candidate& x : excluded) {
-      // An EXDATE that is a date takes out that day's instance.
-      if (x.time.kind == CalendarTime::Kind::kDate ? x.day == c.day : x.time.seconds == c.time.seconds) return true;
-    }
-    return false;
-  };
   std::stable_sort(found.begin(), found.end(),
                    [](const Candidate& a, const Candidate& b) { return a.time.seconds < b.time.seconds; });
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Candidate& c = found[i];
     if (i > 0 && c.time.seconds == found[i - 1].time.seconds) continue;
-    if (is_excluded(c)) continue;
-    Date day = zones.Local(c.time).date;
-    if (day < from || to < day) continue;
+    if (std::binary_search(excluded.begin(), excluded.end(), c.time.seconds) ||
+        std::binary_search(excluded_days.begin(), excluded_days.end(), c.day)) {
+      continue;
+    }
+    if (in_window(c.time) != 0) continue;
     if (out.starts.size() == kMaxEntries) {
       out.limited = true;
       break;

@@ -1,6 +1,6 @@
 // The times of a calendar read into one local zone: the calendar's own
 // VTIMEZONEs, libical's built-in zones for TZIDs it names without one,
-// and the zone the records are written in.
+// and the zone the records are written in, each read by ZoneRules.
 #ifndef MIRAVEL_ICAL_ZONES_H_
 #define MIRAVEL_ICAL_ZONES_H_
 
@@ -10,10 +10,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "convert/item.h"
-#include "ical/handles.h"
+#include "ical/work.h"
+#include "ical/zone_rules.h"
 #include "platform/env.h"
+
+typedef struct icalproperty_impl icalproperty;
+typedef struct icalcomponent_impl icalcomponent;
+struct icaltimetype;
 
 namespace miravel::ical {
 
@@ -24,35 +30,50 @@ struct CalendarTime {
   enum class Kind { kDate, kFloating, kInstant };
   Kind kind = Kind::kFloating;
   std::int64_t seconds = 0;
-  // A TZID that names no zone known here: read as floating.
-  bool unknown_zone = false;
 };
 
 class Zones {
  public:
-  // `target`: an IANA name libical knows (BuiltinZone), or empty for the
-  // system's zone, which `system_local` tells.
-  Zones(const std::string& target, std::function<std::optional<LocalTime>(std::int64_t)> system_local);
+  // The VTIMEZONEs one calendar may hold at once.
+  static constexpr std::size_t kMaxOwn = 256;
+
+  // `target`: an IANA name libical knows, or empty for the system's zone,
+  // which `system_local` tells. Every zone's changes are taken from `work`.
+  Zones(const std::string& target, std::function<std::optional<LocalTime>(std::int64_t)> system_local,
+        Work& work);
   ~Zones();
   Zones(const Zones&) = delete;
   Zones& operator=(const Zones&) = delete;
 
-  // Keeps a VTIMEZONE of the calendar (libical's text of it) under its TZID.
-  void Add(const std::string& vtimezone);
+  // Keeps a VTIMEZONE of the calendar under its TZID until the calendar
+  // ends; false where kMaxOwn are held already.
+  bool Add(icalcomponent* vtimezone);
+  // The calendar has ended: its TZIDs name nothing from now on.
+  void EndCalendar();
 
-  // The zone of a property's TZID, or null for none or one not known.
-  icaltimezone* ZoneOf(icalproperty* property, bool* unknown) const;
+  // The zone of a property's TZID, or null for none or one not known
+  // (*unknown then set).
+  ZoneRules* ZoneOf(icalproperty* property, bool* unknown);
 
   // A value of the calendar as seconds, its TZID's zone given.
-  static CalendarTime TimeOf(const icaltimetype& t, icaltimezone* zone, bool unknown);
+  CalendarTime TimeOf(const icaltimetype& t, ZoneRules* zone);
+  // The wall-clock time of an instant in `zone`.
+  std::int64_t WallIn(ZoneRules* zone, std::int64_t utc);
   // The wall-clock time in the target zone of a calendar time; a date or a
   // floating time as it is.
-  DateTime Local(const CalendarTime& t) const;
+  DateTime Local(const CalendarTime& t);
+
+  // Whether a zone answered, since the last call, past the changes it
+  // could take (ZoneRules' cut).
+  bool TakeCut() { return std::exchange(cut_, false); }
 
  private:
-  icaltimezone* target_;  // null: the system's
+  std::size_t held_ = 0;  // outlives every zone that counts in it
+  Work& work_;
+  std::unique_ptr<ZoneRules> target_;  // null: the system's
   std::function<std::optional<LocalTime>(std::int64_t)> system_local_;
-  std::map<std::string, ZonePtr> own_;
+  std::map<std::string, std::unique_ptr<ZoneRules>> own_, builtin_;
+  bool cut_ = false;
 };
 
 // Seconds of a wall-clock date-time counted as Zones counts them, and back.

@@ -73,6 +73,28 @@ class File {
   std::string name_;
 };
 
+// A file of a run's own for what it cannot keep in memory: written at
+// its end and read at any place, seen by no other program, and gone once
+// it is let go or the process ends, however it ends.
+class ScratchFile {
+ public:
+  explicit ScratchFile(std::string name) : name_(std::move(name)) {}
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  virtual ~ScratchFile() = default;
+
+  // All n bytes after those written before, or a failure.
+  virtual Status Append(const char* data, std::size_t n) = 0;
+  // Up to n bytes from `offset`; *got is 0 past the end.
+  virtual Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) = 0;
+
+  // Where it lies, for a message: the folder it is made in.
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
 enum class Access {
   kRead,   // an existing file, not a folder
   kWrite,  // created when missing; what it holds is kept until it is cut
@@ -97,6 +119,10 @@ class Env {
   // file whose contents one could lose (not a terminal or a device such as
   // /dev/null).
   virtual std::optional<FileId> Identify(const std::string& name, Access access) = 0;
+
+  // A scratch file in the system's folder for temporary files (TMPDIR, or
+  // /tmp; Windows' own; memory in a browser).
+  virtual Status OpenScratch(std::unique_ptr<ScratchFile>* file) = 0;
 
   virtual CalendarDate LocalDate() = 0;
   // The wall-clock time in the system's time zone at an instant, in
@@ -134,6 +160,7 @@ class EnvWrapper : public Env {
   std::optional<FileId> Identify(const std::string& name, Access access) override {
     return target_.Identify(name, access);
   }
+  Status OpenScratch(std::unique_ptr<ScratchFile>* file) override { return target_.OpenScratch(file); }
   CalendarDate LocalDate() override { return target_.LocalDate(); }
   std::optional<LocalTime> LocalTimeAt(std::int64_t seconds) override { return target_.LocalTimeAt(seconds); }
   void CatchInterruptions() override { target_.CatchInterruptions(); }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -171,6 +172,43 @@ class PosixFile : public File {
   bool created_;
 };
 
+// Named by nothing from the start where the system can (O_TMPFILE), else
+// unlinked as soon as it is made.
+class PosixScratch : public ScratchFile {
+ public:
+  PosixScratch(std::string folder, int fd) : ScratchFile(std::move(folder)), fd_(fd) {}
+  ~PosixScratch() override { ::close(fd_); }
+
+  Status Append(const char* data, std::size_t n) override {
+    while (n > 0) {
+      ssize_t put = ::pwrite(fd_, data, n, static_cast<off_t>(size_));
+      if (put < 0) {
+        if (Retry(errno)) continue;
+        return Failure(errno);
+      }
+      data += put;
+      n -= static_cast<std::size_t>(put);
+      size_ += static_cast<std::uint64_t>(put);
+    }
+    return {};
+  }
+
+  Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
+    for (;;) {
+      ssize_t r = ::pread(fd_, buffer, n, static_cast<off_t>(offset));
+      if (r >= 0) {
+        *got = static_cast<std::size_t>(r);
+        return {};
+      }
+      if (!Retry(errno)) return Failure(errno);
+    }
+  }
+
+ private:
+  int fd_;
+  std::uint64_t size_ = 0;
+};
+
 // Only a lock held elsewhere is a failure; a file system without locks
 // leaves the file unlocked.
 int Lock(int fd) {
@@ -247,6 +285,24 @@ class PosixEnv : public Env {
     struct stat st;
     if (name.find('\0') != std::string::npos || ::stat(name.c_str(), &st) != 0) return std::nullopt;
     return IdOf(st);
+  }
+
+  Status OpenScratch(std::unique_ptr<ScratchFile>* file) override {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+#endif
+    if (fd < 0) {
+      std::string name = folder + "/miravel-XXXXXX";
+      fd = ::mkstemp(name.data());
+      if (fd < 0) return Failure(errno);
+      ::unlink(name.c_str());
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    *file = std::make_unique<PosixScratch>(folder, fd);
+    return {};
   }
 
   CalendarDate LocalDate() override {

@@ -91,6 +91,27 @@ class MemoryFile : public File {
   bool created_;
 };
 
+// A page has only memory to spill to.
+class MemoryScratch : public ScratchFile {
+ public:
+  MemoryScratch() : ScratchFile("memory") {}
+
+  Status Append(const char* data, std::size_t n) override {
+    bytes_.append(data, n);
+    return {};
+  }
+
+  Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
+    std::size_t at = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes_.size()));
+    *got = std::min(n, bytes_.size() - at);
+    std::memcpy(buffer, bytes_.data() + at, *got);
+    return {};
+  }
+
+ private:
+  std::string bytes_;
+};
+
 class WebEnv : public Env {
  public:
   Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override {
@@ -117,6 +138,11 @@ class WebEnv : public Env {
     auto found = g_files.find(name);
     if (found == g_files.end()) return std::nullopt;
     return FileId{0, found->second->id};
+  }
+
+  Status OpenScratch(std::unique_ptr<ScratchFile>* file) override {
+    *file = std::make_unique<MemoryScratch>();
+    return {};
   }
 
   CalendarDate LocalDate() override {

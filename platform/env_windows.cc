@@ -148,6 +148,43 @@ class WindowsFile : public File {
   bool created_;
 };
 
+// Deleted by the system once its handle closes, however the process ends.
+class WindowsScratch : public ScratchFile {
+ public:
+  WindowsScratch(std::string folder, HANDLE h) : ScratchFile(std::move(folder)), h_(h) {}
+  ~WindowsScratch() override { CloseHandle(h_); }
+
+  Status Append(const char* data, std::size_t n) override {
+    while (n > 0) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(size_);
+      at.OffsetHigh = static_cast<DWORD>(size_ >> 32);
+      DWORD put = 0;
+      DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+      if (!WriteFile(h_, data, want, &put, &at)) return LastFailure();
+      data += put;
+      n -= put;
+      size_ += put;
+    }
+    return {};
+  }
+
+  Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD read = 0;
+    DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    if (!ReadFile(h_, buffer, want, &read, &at) && GetLastError() != ERROR_HANDLE_EOF) return LastFailure();
+    *got = read;
+    return {};
+  }
+
+ private:
+  HANDLE h_;
+  std::uint64_t size_ = 0;
+};
+
 BOOL WINAPI OnControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT: g_interruption.store(SIGINT); return TRUE;
@@ -199,6 +236,22 @@ class WindowsEnv : public Env {
     std::optional<FileId> id = IdOf(h);
     CloseHandle(h);
     return id;
+  }
+
+  Status OpenScratch(std::unique_ptr<ScratchFile>* file) override {
+    wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n > MAX_PATH) return LastFailure();
+    if (GetTempFileNameW(folder, L"mir", 0, name) == 0) return LastFailure();
+    HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      Status failed = LastFailure();
+      DeleteFileW(name);
+      return failed;
+    }
+    *file = std::make_unique<WindowsScratch>(Utf8(folder), h);
+    return {};
   }
 
   CalendarDate LocalDate() override {

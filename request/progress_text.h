@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "convert/converter.h"
+#include "convert/options.h"
 
 namespace miravel {
 

@@ -179,6 +179,7 @@ ConvertOptions OptionsFor(const Settings& s, RequestUi& ui, Env& env, Utf8Header
   options.interruption = &env.interruption();
   options.progress = [&ui](const Progress& p) { ui.ShowProgress(p); };
   options.calendar = s.calendar;
+  options.scratch = &env;
   return options;
 }
 

@@ -31,21 +31,6 @@ std::string Records(std::size_t bytes) {
   return file;
 }
 
-// The exit code of `pid` once it has ended, or -1 when it is still
-// running after `seconds`; then it is killed.
-int EndedWithin(pid_t pid, int seconds) {
-  for (int i = 0; i < seconds * 100; ++i) {
-    int status;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(pid, SIGKILL);
-  testing::WaitFor(pid);
-  return -1;
-}
-
 // Whether `pid` sleeps in the kernel, as a process blocked on a write does.
 bool Sleeping(pid_t pid) {
   std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
@@ -76,7 +61,7 @@ TEST_F(CliTest, AStalledReaderDoesNotOutlastTheFirstInterruption) {
     for (int i = 0; i < 500 && !Sleeping(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(pid, c.signal_number);
-    EXPECT_EQ(EndedWithin(pid, 10), 128 + c.signal_number);
+    EXPECT_EQ(testing::EndedWithin(pid, 10000), 128 + c.signal_number);
     ::close(never_read);
     EXPECT_NE(ReadFile(dir / "err").find("変換を中断しました。"), std::string::npos) << ReadFile(dir / "err");
   }
@@ -109,7 +94,7 @@ TEST_F(CliTest, AnAppendedStandardOutputKeepsWhatItHeld) {
   }
   ASSERT_NE(ReadFile(log), before);
   ::kill(pid, SIGTERM);
-  EXPECT_EQ(EndedWithin(pid, 10), 128 + SIGTERM);
+  EXPECT_EQ(testing::EndedWithin(pid, 10000), 128 + SIGTERM);
   ::close(feed);
   EXPECT_EQ(ReadFile(log), before);
   EXPECT_EQ(ReadFile(dir / "err"), "中断: 変換を中断しました。標準出力に書き込んだデータは取り除きました。\n");
@@ -162,6 +147,10 @@ TEST_F(CliTest, ControlBytesAreShownEscaped) {
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
   EXPECT_NE(missing.err.find("a\\x1B[2J\\x0Ab.csv"), std::string::npos) << missing.err;
+  // So is an option's value, in the usage error that names it.
+  Result zone = Run(kOfficeSchedule + "--time-zone=\"$(printf 'Asia\\033[2J\\tTokyo')\" " + in + " " + out);
+  EXPECT_EQ(zone.exit_code, 64);
+  EXPECT_NE(zone.err.find("not Asia\\x1B[2J\\tTokyo\n"), std::string::npos) << zone.err;
 }
 
 // A 0x1A mark ends the input, as text mode reads it; what follows it is

@@ -80,7 +80,9 @@ TEST_F(CliTest, BadUsageTouchesNoFile) {
         "--type=3 " + in + " " + out, office + "--run-date=1997-02-29 " + in + " " + out,
         office + "--format=1 " + in + " " + out,
         office + "--run-date=97-03-09 " + in + " " + out,
-        office + in + " " + out + " " + dir / "third.csv"}) {
+        office + in + " " + out + " " + dir / "third.csv",
+        office + "--from=2027-01-01 --to=2026-12-31 " + in + " " + out,
+        office + "--run-date=2026-01-01 --from=2028-01-02 " + in + " " + out}) {
     Result r = Run(args);
     EXPECT_EQ(r.exit_code, 64) << args;
     EXPECT_NE(r.err.find("Usage: miravel-convert"), std::string::npos) << args;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ical/text.h"
+#include "ical/zones.h"
 #include "request/request.h"
 #include "tests/request_fixture.h"
 #include "tests/test_util.h"
@@ -25,11 +27,10 @@ struct Imported {
   bool output_empty = false;
 };
 
-// Imports `calendar` into the format that the mode and data type name.
-Imported Import(const std::string& calendar, DataType type = DataType::kSchedule,
-                Direction mode = Direction::kToOrganizer, CalendarOptions calendar_options = {},
-                LinkFormat link = LinkFormat::kOffice) {
-  testing::TempDir dir;
+// The settings of an import of `calendar`, written into `dir`.
+Settings ImportOf(const testing::TempDir& dir, const std::string& calendar, DataType type = DataType::kSchedule,
+                  Direction mode = Direction::kToOrganizer, CalendarOptions calendar_options = {},
+                  LinkFormat link = LinkFormat::kOffice) {
   testing::WriteFile(dir / "in.ics", calendar);
   Settings s;
   s.link = link;
@@ -38,6 +39,15 @@ Imported Import(const std::string& calendar, DataType type = DataType::kSchedule
   s.input_path = dir / "in.ics";
   s.output_path = dir / "out.csv";
   s.calendar = calendar_options;
+  return s;
+}
+
+// Imports `calendar` into the format that the mode and data type name.
+Imported Import(const std::string& calendar, DataType type = DataType::kSchedule,
+                Direction mode = Direction::kToOrganizer, CalendarOptions calendar_options = {},
+                LinkFormat link = LinkFormat::kOffice) {
+  testing::TempDir dir;
+  Settings s = ImportOf(dir, calendar, type, mode, calendar_options, link);
   testing::TestEnv env;
   env.FixDate({2026, 12, 20});
   testing::RecordingUi ui;
@@ -70,6 +80,8 @@ TEST(IcalImportTest, WhatIsNoCalendarIsAHeaderMismatchAndWritesNothing) {
       {"a CSV", testing::InputHeaders(ScheduleZaurusToOrganizer), Outcome::kHeaderMismatch},
       {"nothing", "", Outcome::kHeaderMismatch},
       {"a component alone", Event("a", "DTSTART:20261221T100000\r\n"), Outcome::kHeaderMismatch},
+      {"a component of a kind that libical has no name for", "BEGIN:VCALENDuARE\rEND:VEVT\r",
+       Outcome::kHeaderMismatch},
       {"a byte order mark", "\xEF\xBB\xBF" + Calendar(""), Outcome::kConverted},
       {"small letters", "begin:vcalendar\nend:vcalendar\n", Outcome::kConverted},
   };
@@ -86,6 +98,165 @@ TEST(IcalImportTest, WhatIsNoCalendarIsAHeaderMismatchAndWritesNothing) {
       EXPECT_TRUE(i.records.empty());
     }
   }
+}
+
+// An Organizer 97 schedule entry, as the import writes it; one that ends
+// where it starts.
+std::string Entry(const std::string& start, const std::string& end, const std::string& text) {
+  return "0,\"\",\"" + start + ".000000000\",\"" + end + ".000000000\",\"" + text + "\",\"\",\"\",0";
+}
+std::string At(const std::string& start, const std::string& text = "") { return Entry(start, start, text); }
+
+// Calendars from anywhere: each read to its records and notes, in the
+// right hour, whatever lies around or inside it.
+TEST(IcalImportTest, CalendarsFromAnywhereAreReadWhole) {
+  const std::string tokyo = "Asia/Tokyo";
+  const struct {
+    const char* name;
+    std::string input;
+    CalendarOptions window;
+    Outcome outcome;
+    std::vector<std::string> records;
+    std::string message;
+    DataType type = DataType::kSchedule;
+  } cases[] = {
+      {"calendars one after another, text after the last",
+       Calendar(Event("a", "DTSTART:20261221T100000\r\nSUMMARY:一\r\n")) + "\r\n" +
+           Calendar("BEGIN:VTODO\r\nUID:t\r\nDUE;VALUE=DATE:20261224\r\nSUMMARY:課題\r\nEND:VTODO\r\n" +
+                    Event("b", "DTSTART:20261222T100000\r\nSUMMARY:二\r\n")) +
+           "trailing words\r\n",
+       {}, Outcome::kConverted,
+       {At("2026-12-21 10:00:00", "一"),
+        At("2026-12-22 10:00:00", "二")},
+       "2データが正常に変換されましました。1件の要素を飛ばしました（データタイプに合わないもの1件）。"
+       "VCALENDARの外にある1行（27行目から）は読んでいません。"},
+      {"the task of the second calendar",
+       Calendar(Event("a", "DTSTART:20261221T100000\r\n")) +
+           Calendar("BEGIN:VTODO\r\nUID:t\r\nDUE;VALUE=DATE:20261224\r\nSUMMARY:課題\r\nEND:VTODO\r\n"),
+       {}, Outcome::kConverted,
+       {R"(0,"","0002-02-02 02:02:02.000000000","2026-12-24 00:00:00.000000000","課題","","","なし","0002-02-02 02:02:02.000000000",)"},
+       "1データが正常に変換されましました。1件の要素を飛ばしました（データタイプに合わないもの1件）。",
+       DataType::kActionList},
+      {"0x1A and NUL inside a text",
+       Calendar(Event("a", std::string("DTSTART:20261221T100000\r\nSUMMARY:a\x1A" "b") + '\0' + "c\r\n") +
+                Event("b", "DTSTART:20261222T100000\r\nSUMMARY:後\r\n")),
+       {}, Outcome::kConverted,
+       {At("2026-12-21 10:00:00", "a〓b〓c"),
+        At("2026-12-22 10:00:00", "後")},
+       "2データが正常に変換されましました。1データは近い形で書きました（CP932にない文字を〓にしたもの1）。"},
+      {"a UTC start with a daily rule, in Tokyo",
+       Calendar(Event("u", "DTSTART:20261230T010000Z\r\nDTEND:20261230T020000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\n")),
+       {tokyo}, Outcome::kConverted,
+       {Entry("2026-12-30 10:00:00", "2026-12-30 11:00:00", ""), Entry("2026-12-31 10:00:00", "2026-12-31 11:00:00", ""),
+        Entry("2027-01-01 10:00:00", "2027-01-01 11:00:00", "")},
+       "3データが正常に変換されましました"},
+      // 02:30 on 8 March is in the gap: read with the offset before it
+      // (07:30 UTC). 01:30 on 1 November comes twice: the first (05:30 UTC).
+      {"New York's daily series across both changes, and a single event in the gap",
+       Calendar(Event("s", "DTSTART;TZID=America/New_York:20260307T023000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n") +
+                Event("f", "DTSTART;TZID=America/New_York:20261031T013000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n") +
+                Event("g", "DTSTART;TZID=America/New_York:20260308T021500\r\nSUMMARY:gap\r\n")),
+       {tokyo, CalendarDate{2026, 1, 1}, CalendarDate{2026, 12, 31}}, Outcome::kConverted,
+       {At("2026-03-07 16:30:00"), At("2026-03-08 16:15:00", "gap"),
+        At("2026-03-08 16:30:00"), At("2026-03-09 15:30:00"),
+        At("2026-10-31 14:30:00"), At("2026-11-01 14:30:00"),
+        At("2026-11-02 15:30:00")},
+       "7データが正常に変換されましました"},
+      {"dates and times that no calendar has",
+       Calendar(Event("1", "DTSTART:20270230T100000\r\n") + Event("2", "DTSTART:20271301T100000\r\n") +
+                Event("3", "DTSTART:20270101T250000\r\n") +
+                Event("4", "DTSTART:20270101T100000\r\nDTEND:20270101T090000\r\n") +
+                Event("5", "DTSTART:20270101T100000\r\nDURATION:-PT1H\r\n") +
+                Event("6", "DTSTART:20270101T100000\r\nRRULE:FREQ=DAILY;UNTIL=20270132\r\n") +
+                Event("ok", "DTSTART:20270101T100000\r\nSUMMARY:良\r\n")),
+       {}, Outcome::kConverted, {At("2027-01-01 10:00:00", "良")},
+       "1データが正常に変換されましました。6件の要素を飛ばしました（壊れているもの6件）。"},
+      {"a daily rule in 2583", Calendar(Event("d", "DTSTART:25830101T100000\r\nRRULE:FREQ=DAILY\r\n")),
+       {{}, CalendarDate{2583, 1, 2}, CalendarDate{2583, 1, 3}}, Outcome::kConverted,
+       {At("2583-01-02 10:00:00"), At("2583-01-03 10:00:00")},
+       "2データが正常に変換されましました"},
+      {"a daily rule to the end of 9999", Calendar(Event("d", "DTSTART:99991230T100000\r\nRRULE:FREQ=DAILY\r\n")),
+       {{}, CalendarDate{9999, 1, 1}, CalendarDate{9999, 12, 31}}, Outcome::kConverted,
+       {At("9999-12-30 10:00:00"), At("9999-12-31 10:00:00")},
+       "2データが正常に変換されましました"},
+      {"endless rules begun long before the window",
+       Calendar(Event("m", "DTSTART:19000101T000000\r\nRRULE:FREQ=MINUTELY;INTERVAL=360\r\n") +
+                Event("s", "DTSTART:19000101T000000\r\nRRULE:FREQ=SECONDLY;BYSECOND=0;BYMINUTE=0;BYHOUR=23\r\n")),
+       {{}, CalendarDate{2026, 12, 20}, CalendarDate{2026, 12, 20}}, Outcome::kConverted,
+       {At("2026-12-20 00:00:00"), At("2026-12-20 06:00:00"),
+        At("2026-12-20 12:00:00"), At("2026-12-20 18:00:00"),
+        At("2026-12-20 23:00:00")},
+       "5データが正常に変換されましました"},
+      {"a cancelled event and a cancelled instance",
+       Calendar(Event("c", "DTSTART:20261221T100000\r\nSTATUS:CANCELLED\r\n") +
+                Event("w", "DTSTART:20261222T090000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n") +
+                Event("w", "RECURRENCE-ID:20261223T090000\r\nDTSTART:20261223T090000\r\nSTATUS:CANCELLED\r\n")),
+       {}, Outcome::kConverted,
+       {At("2026-12-22 09:00:00"), At("2026-12-24 09:00:00")},
+       "2データが正常に変換されましました。2件の要素を飛ばしました（取り消されたもの2件）。"},
+      {"blank lines and a byte order mark before the calendar",
+       "\xEF\xBB\xBF\r\n  \r\n" + Calendar(Event("a", "DTSTART:20261221T100000\r\n")), {}, Outcome::kConverted,
+       {At("2026-12-21 10:00:00")}, "1データが正常に変換されましました"},
+      {"lines that end in CR alone", "BEGIN:VCALENDAR\rVERSION:2.0\rEND:VCALENDAR\r", {}, Outcome::kHeaderMismatch, {},
+       "壊れています。（行の終わりがCRだけです（LFもCR LFもありません））"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Imported i = Import(c.input, c.type, Direction::kToOrganizer, c.window);
+    EXPECT_EQ(i.result.outcome, c.outcome);
+    EXPECT_EQ(i.records, c.records);
+    EXPECT_NE(i.message.find(c.message), std::string::npos) << i.message;
+  }
+}
+
+// --check names each component skipped, with the word for why, the reason
+// of a broken one, and the start of its text only.
+TEST(IcalImportTest, ACheckNamesEachSkippedComponentAndWhy) {
+  const std::string huge(2 << 20, 'x');
+  auto repeated = [](int n, const std::string& line) {
+    std::string lines;
+    while (n-- > 0) lines += line;
+    return lines;
+  };
+  const std::string calendar =
+      Calendar(Event("1", "DTSTART:20270230T100000\r\nSUMMARY:" + std::string(100000, 'y') + "\r\n") +
+               Event("2", "DTSTART:20270101T100000\r\nDTEND:20261231T100000\r\n") +
+               Event("3", "DTSTART:20270101T100000\r\nSTATUS:CANCELLED\r\nSUMMARY:中止\r\n") +
+               Event("4", "DTSTART:20270101T100000\r\nSUMMARY:大\r\nRDATE:" + huge + "\r\n") +
+               Event("5", "DTSTART:20270101T100000\r\nDESCRIPTION:" + huge + "\r\n") +
+               Event("6", "DTSTART:20270101T100000\r\n" + repeated(2100, "CATEGORIES:a\r\n"))) +
+      "after\r\n";
+  testing::TempDir dir;
+  Settings s = ImportOf(dir, calendar);
+  s.output_path.clear();
+  testing::TestEnv env;
+  env.FixDate({2026, 12, 20});
+  testing::RecordingUi ui;
+  struct Told {
+    std::uint64_t line;
+    std::string word, detail, text;
+    bool operator==(const Told&) const = default;
+  };
+  std::vector<Told> told;
+  RequestResult result = CheckInput(s, ui, [&](const Problem& p) {
+    told.push_back({p.line, std::string(p.why), std::string(p.detail), testing::Utf8(std::string(p.text))});
+  }, env);
+  EXPECT_EQ(result.outcome, Outcome::kConverted);
+  const std::vector<Told> want = {
+      {4, "date", "DTSTART「20270230T100000」は暦にない日付です", "\"" + std::string(120, 'y') + "\""},
+      {10, "end", "DTEND「20261231T100000」がDTSTART「20270101T100000」より前です", "\"\""},
+      {16, "cancelled", "", "\"中止\""},
+      {23, "too large", "", "\"大\""},
+      {36, "too large", "", "\"\""},
+      {2142, "outside", "VCALENDARの外にある1行（2142行目から）は読んでいません。", "\"after\""},
+  };
+  ASSERT_EQ(told.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(told[i], want[i]) << i;
+  // The fifth's long line is one that no record reads: its record is
+  // written, and counted. The sixth has more lines than are kept.
+  EXPECT_EQ(testing::OnlyMessage(ui).text,
+            "1データはすべて正常です。5件の要素を飛ばしました（壊れているもの2件、取り消されたもの1件、"
+            "大きすぎるもの2件）。VCALENDARの外にある1行（2142行目から）は読んでいません。");
 }
 
 TEST(IcalImportTest, AComponentWithoutWhatItsRecordNeedsIsSkippedAndCounted) {
@@ -155,7 +326,7 @@ TEST(IcalImportTest, RecurrencesStopAtTenThousandEntriesAndAtTheWindow) {
                         {{}, CalendarDate{2000, 1, 1}, CalendarDate{2030, 12, 31}});
     EXPECT_EQ(i.result.outcome, Outcome::kConverted);
     EXPECT_EQ(i.records.size(), c.entries);
-    EXPECT_EQ(i.message.find("繰り返しを10000件で止めたもの1") != std::string::npos, c.limited) << i.message;
+    EXPECT_EQ(i.message.find("繰り返しを上限で止めたもの10000）") != std::string::npos, c.limited) << i.message;
   }
   Imported daily = Import(Calendar(Event("d", "DTSTART:20000101T080000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
                                               "RDATE:20000110T080000\r\nEXDATE:20000102T080000\r\n")),
@@ -249,13 +420,7 @@ TEST(IcalImportTest, AFailureOrAnInterruptionLeavesTheOutputAndTheCalendarAsThey
   std::string calendar = Calendar(Event("a", "DTSTART:20261221T100000\r\nSUMMARY:" + std::string(300000, 'x') + "\r\n") +
                                   Event("b", "DTSTART:20261222T100000\r\n"));
   testing::TempDir dir;
-  testing::WriteFile(dir / "in.ics", calendar);
-  Settings s;
-  s.link = LinkFormat::kOffice;
-  s.data_type = DataType::kSchedule;
-  s.direction = Direction::kToOrganizer;
-  s.input_path = dir / "in.ics";
-  s.output_path = dir / "out.csv";
+  Settings s = ImportOf(dir, calendar);
   const struct {
     const char* name;
     std::function<void(testing::TestEnv&)> fault;
@@ -277,6 +442,46 @@ TEST(IcalImportTest, AFailureOrAnInterruptionLeavesTheOutputAndTheCalendarAsThey
     // The records are written once the whole calendar is read: nothing was.
     EXPECT_EQ(testing::ReadFile(dir / "out.csv"), "old contents");
     EXPECT_EQ(testing::ReadFile(dir / "in.ics"), calendar);
+  }
+}
+
+// Past what memory holds, the records go to a scratch file, sorted, a run
+// at a time, and are merged: every one, in order of start, equal starts in
+// the calendar's order. A scratch file that fails is the run's write
+// failure, and the output stays as it was.
+TEST(IcalImportTest, RecordsPastWhatMemoryHoldsAreMergedInOrder) {
+  // 40 events of every hour of 2026: 350,400 records.
+  std::string events;
+  for (int i = 0; i < 40; ++i) {
+    events += Event(std::to_string(i), "DTSTART:20260101T000000\r\nSUMMARY:" + std::to_string(i) +
+                                           "\r\nRRULE:FREQ=HOURLY\r\n");
+  }
+  const std::string calendar = Calendar(events);
+  const CalendarOptions year{{}, CalendarDate{2026, 1, 1}, CalendarDate{2026, 12, 31}};
+  Imported i = Import(calendar, DataType::kSchedule, Direction::kToOrganizer, year);
+  EXPECT_EQ(i.message, "350400データが正常に変換されましました");
+  ASSERT_EQ(i.records.size(), 350400u);
+  for (std::size_t k = 0; k < i.records.size(); k += 997) {
+    DateTime at = ical::DateTimeOfSeconds(ical::SecondsOf({{2026, 1, 1}, 0, 0, 0}) +
+                                                static_cast<std::int64_t>(k / 40) * 3600);
+    char start[24];
+    std::snprintf(start, sizeof start, "%04d-%02d-%02d %02d:00:00", at.date.year, at.date.month, at.date.day, at.hour);
+    ASSERT_EQ(i.records[k], Entry(start, start, std::to_string(k % 40))) << k;
+  }
+
+  testing::TempDir dir;
+  Settings s = ImportOf(dir, calendar, DataType::kSchedule, Direction::kToOrganizer, year);
+  for (auto [op, outcome] : {std::pair{testing::FaultOp::kWrite, Outcome::kFileFailure},
+                             std::pair{testing::FaultOp::kRead, Outcome::kFileFailure}}) {
+    testing::WriteFile(dir / "out.csv", "old contents");
+    testing::TestEnv env;
+    // The first write is the scratch file's; the first read after the
+    // input's end, the merge's.
+    if (op == testing::FaultOp::kWrite) env.FailNth(op, 1, ENOSPC);
+    if (op == testing::FaultOp::kRead) env.FailNth(op, 3, EIO);
+    testing::RecordingUi ui;
+    EXPECT_EQ(RunRequest(s, ui, env).outcome, outcome);
+    EXPECT_EQ(testing::ReadFile(dir / "out.csv"), "old contents");
   }
 }
 

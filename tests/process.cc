@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -13,6 +16,20 @@
 extern char** environ;
 
 namespace miravel::testing {
+
+int EndedWithin(pid_t pid, int milliseconds) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+       std::chrono::steady_clock::now() < end;) {
+    int status;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(pid, SIGKILL);
+  WaitFor(pid);
+  return -1;
+}
 
 pid_t Spawn(const std::vector<std::string>& args, const Streams& streams) {
   posix_spawn_file_actions_t actions;

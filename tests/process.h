@@ -24,6 +24,10 @@ pid_t Spawn(const std::vector<std::string>& args, const Streams& streams = {});
 // Its exit code, or 128 plus the number of the signal that ended it.
 int WaitFor(pid_t pid);
 
+// The exit code of `pid` once it has ended, or -1 when it still runs
+// after `milliseconds`; then it is killed.
+int EndedWithin(pid_t pid, int milliseconds);
+
 // Whether process `pid` holds a lock (flock) on the file at `path`.
 bool HoldsLock(pid_t pid, const std::string& path);
 

@@ -34,6 +34,25 @@ class FaultFile : public FileWrapper {
   TestEnv& env_;
 };
 
+class FaultScratch : public ScratchFile {
+ public:
+  FaultScratch(std::unique_ptr<ScratchFile> file, TestEnv& env)
+      : ScratchFile(file->name()), file_(std::move(file)), env_(env) {}
+
+  Status Append(const char* data, std::size_t n) override {
+    std::optional<Status> fault = env_.Next(FaultOp::kWrite);
+    return fault ? *fault : file_->Append(data, n);
+  }
+  Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
+    std::optional<Status> fault = env_.Next(FaultOp::kRead);
+    return fault ? *fault : file_->ReadAt(offset, buffer, n, got);
+  }
+
+ private:
+  std::unique_ptr<ScratchFile> file_;
+  TestEnv& env_;
+};
+
 }  // namespace
 
 void TestEnv::OnNth(FaultOp op, int n, std::function<Status()> fault) {
@@ -59,6 +78,13 @@ std::optional<Status> TestEnv::Next(FaultOp op) {
   Plan& plan = plans_[static_cast<int>(op)];
   if (plan.fail_at == 0 || ++plan.calls != plan.fail_at) return std::nullopt;
   return plan.fault();
+}
+
+Status TestEnv::OpenScratch(std::unique_ptr<ScratchFile>* file) {
+  std::unique_ptr<ScratchFile> opened;
+  Status s = EnvWrapper::OpenScratch(&opened);
+  if (s.ok()) *file = std::make_unique<FaultScratch>(std::move(opened), *this);
+  return s;
 }
 
 Status TestEnv::Open(const std::string& name, Access access, std::unique_ptr<File>* file) {

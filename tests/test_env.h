@@ -54,6 +54,8 @@ class TestEnv : public EnvWrapper {
   void FixDate(CalendarDate date) { date_ = date; }
 
   Status Open(const std::string& name, Access access, std::unique_ptr<File>* file) override;
+  // A scratch file's writes and reads count as the files' writes and reads.
+  Status OpenScratch(std::unique_ptr<ScratchFile>* file) override;
   CalendarDate LocalDate() override { return date_ ? *date_ : EnvWrapper::LocalDate(); }
   const std::atomic<int>& interruption() override { return interruption_; }
 

@@ -66,7 +66,8 @@ std::size_t LineReader::ReadAndMark(std::size_t n) {
   // The last chunk's bytes past the input are marked as the zeros they
   // are made, so that no mark stands for a byte not read.
   std::memset(base + end, 0, ChunksFor(end) * kChunk - end);
-  if (MarkSeparators(base + first * kChunk, ChunksFor(end) - first, marks_.get() + first)) {
+  if (MarkSeparators(base + first * kChunk, ChunksFor(end) - first, marks_.get() + first) &&
+      limits_.mark_ends_input) {
     if (void* eof = std::memchr(end_, kEndOfFile, got)) {
       std::size_t before = static_cast<std::size_t>(static_cast<char*>(eof) - end_);
       marked_ = true;

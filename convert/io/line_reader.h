@@ -1,6 +1,6 @@
 // Reads a file line by line as text mode does: a CR LF pair arrives as one
 // LF, a lone LF ends a line, a lone CR is an ordinary byte, and a 0x1A byte
-// ends the input. Lines come whole, however long, up to kMaxLine bytes.
+// ends the input (unless the limits say otherwise). Lines come whole, however long, up to kMaxLine bytes.
 //
 // The file is read straight into the reader's buffer, and each read is
 // marked at once (separators.h): the line ends are found from the marks,
@@ -54,6 +54,9 @@ struct LineLimits {
   // A pass over records may take the processor's widest unit; a test
   // turns it off to hold that walk to the narrow one.
   bool widest_unit = true;
+  // A 0x1A byte ends the input, as text mode reads it; where not (a
+  // calendar, which is text of its own kind), it is a byte of its line.
+  bool mark_ends_input = true;
 };
 
 class LineReader {
