@@ -23,14 +23,6 @@ bool ReadHeaders(LineReader& reader, const Format& format, std::string_view* fai
   return true;
 }
 
-CalendarWindow WindowOf(const CalendarOptions& options, CalendarDate run_date) {
-  auto shifted = [&](int years) {
-    return CalendarDate{run_date.year + years, run_date.month,
-                        run_date.month == 2 && run_date.day == 29 ? 28 : run_date.day};
-  };
-  return {options.from.value_or(shifted(-1)), options.to.value_or(shifted(2))};
-}
-
 bool HeaderMatches(std::string_view line, std::string_view header) {
   std::size_t compared = line.size() - 1;
   // The header's own line end is the byte after its text; a line as read

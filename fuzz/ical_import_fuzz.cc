@@ -63,14 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(kWords.count(p.why.substr(at, comma - at)) == 1);
     }
     ++reported;
+    return Status();
   };
   std::int64_t records = -7;
-  ConvertResult result;
+  ConvertEnd imported;
   {
     InputFile input_file(DefaultEnv(), in);
     OutputFile output_file(DefaultEnv(), out);
-    result = ImportCalendar(converter, input_file, &output_file, options, records);
+    imported = ImportCalendar(converter, input_file, &output_file, options, records);
   }
+  FUZZ_CHECK(imported.status.ok());
+  const ConvertResult result = imported.result;
   const std::string output = fuzz::ReadFile(out);
   FUZZ_CHECK(fuzz::ReadFile(in) == input);
   FUZZ_CHECK(result != ConvertResult::kMalformedRecord);
@@ -89,9 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConvertOptions check;
   check.run_date = options.run_date;
   std::int64_t malformed = 0, checked = 0;
-  check.report = [&](const Problem&) { ++malformed; };
+  check.report = [&](const Problem&) {
+    ++malformed;
+    return Status();
+  };
   InputFile written(DefaultEnv(), out);
-  FUZZ_CHECK(Convert(CheckerOf(converter.output), written, nullptr, check, checked) == ConvertResult::kConverted);
+  ConvertEnd checked_end = Convert(CheckerOf(converter.output), written, nullptr, check, checked);
+  FUZZ_CHECK(checked_end.status.ok() && checked_end.result == ConvertResult::kConverted);
   FUZZ_CHECK(malformed == 0 && checked == records);
   return 0;
 }

@@ -2,10 +2,8 @@
 
 #include <libical/ical.h>
 
-#include <cstdlib>
-#include <memory>
-
 #include "convert/item.h"
+#include "ical/handles.h"
 
 namespace miravel::ical {
 namespace {
@@ -14,12 +12,8 @@ constexpr icalproperty_kind kTimes[] = {ICAL_DTSTART_PROPERTY,      ICAL_DTEND_P
                                         ICAL_COMPLETED_PROPERTY,    ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY,
                                         ICAL_RECURRENCEID_PROPERTY};
 
-struct Free {
-  void operator()(char* text) const { std::free(text); }
-};
-
 std::string ValueText(icalproperty* p) {
-  std::unique_ptr<char, Free> text(icalproperty_get_value_as_string_r(p));
+  TextPtr text(icalproperty_get_value_as_string_r(p));
   return text == nullptr ? std::string() : std::string(text.get());
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "convert/frame.h"
 #include "ical/handles.h"
 
 namespace miravel::ical {
@@ -89,8 +88,14 @@ CalendarReader::CalendarReader(InputFile& input, const std::atomic<int>* interru
 
 bool CalendarReader::NextLine(std::string_view* content, bool* too_long) {
   // Lines that a calendar leaves out are read at the pace of the reads:
-  // an interruption is looked at now and then among them.
-  if (++lines_ % 4096 == 0) StopIfInterrupted(interruption_);
+  // an interruption is looked at now and then among them, and fails the
+  // input, which ends the reading and stops the run at its next look.
+  if (++lines_ % 4096 == 0 && interruption_ != nullptr) {
+    if (int signal_number = interruption_->load(std::memory_order_relaxed)) {
+      input_.Fail(Status::Interrupted(signal_number));
+      return false;
+    }
+  }
   Line line;
   if (!reader_.Next(&line)) return false;
   std::string_view text = line.text;

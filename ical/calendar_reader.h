@@ -27,6 +27,8 @@ class CalendarReader {
   static constexpr std::size_t kMaxComponent = std::size_t{128} << 10;
   static constexpr std::size_t kMaxLines = 2048;
 
+  // An interruption seen among the lines is kept as the failure of
+  // `input`, where every look of the run finds it.
   CalendarReader(InputFile& input, const std::atomic<int>* interruption);
 
   // Reads up to the first BEGIN:VCALENDAR, which blank lines and a UTF-8

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <queue>
 #include <tuple>
+#include <utility>
 
 #include "convert/frame.h"
 #include "convert/record_writer.h"
@@ -50,11 +51,13 @@ bool Before(std::int64_t when_a, std::uint64_t order_a, std::int64_t when_b, std
 // Reads one run a block at a time.
 class HeldRecords::RunReader {
  public:
-  RunReader(ScratchFile& file, Run run) : file_(file), at_(run.begin), end_(run.end) {}
+  // A read that fails is kept in `failed`.
+  RunReader(ScratchFile& file, Run run, Status& failed) : file_(file), at_(run.begin), end_(run.end), failed_(failed) {}
 
-  // The next record, its line valid until the next call; false at the run's end.
+  // The next record, its line valid until the next call; false at the
+  // run's end, and once a read has failed.
   bool Next(Pending* p, std::string_view* line) {
-    if (used_ + kRecordHead + kRecordLineLimit > block_.size()) Refill();
+    if (used_ + kRecordHead + kRecordLineLimit > block_.size() && !Refill()) return false;
     if (used_ == block_.size()) return false;
     const char* at = block_.data() + used_;
     p->when = Get<std::int64_t>(at);
@@ -69,7 +72,7 @@ class HeldRecords::RunReader {
   }
 
  private:
-  void Refill() {
+  bool Refill() {
     block_.erase(0, used_);
     used_ = 0;
     std::size_t had = block_.size();
@@ -78,14 +81,19 @@ class HeldRecords::RunReader {
     std::size_t got = 0;
     for (std::size_t filled = 0; filled < want; filled += got) {
       Status read = file_.ReadAt(at_ + filled, block_.data() + had + filled, want - filled, &got);
-      if (!read.ok()) throw FileError(FileError::Op::kRead, ScratchName(file_), read);
-      if (got == 0) throw FileError(FileError::Op::kRead, ScratchName(file_), Status::Failed(0, "short scratch file"));
+      if (read.ok() && got == 0) read = Status::Failed(0, "short scratch file");
+      if (!read.ok()) {
+        if (failed_.ok()) failed_ = std::move(read).On(Status::Op::kRead, ScratchName(file_));
+        return false;
+      }
     }
     at_ += want;
+    return true;
   }
 
   ScratchFile& file_;
   std::uint64_t at_, end_;
+  Status& failed_;
   std::string block_;
   std::size_t used_ = 0;
 };
@@ -93,9 +101,10 @@ class HeldRecords::RunReader {
 HeldRecords::HeldRecords(Env* scratch) : scratch_env_(scratch) {}
 HeldRecords::~HeldRecords() = default;
 
-void HeldRecords::Add(std::int64_t when, std::uint64_t instance, std::string_view line, std::uint64_t source_line,
+bool HeldRecords::Add(std::int64_t when, std::uint64_t instance, std::string_view line, std::uint64_t source_line,
                       unsigned approximations) {
   if (pending_.size() == kMaxRecords || lines_.size() + line.size() > kMaxLineBytes) Spill();
+  if (!failed_.ok()) return false;
   // Grown by doubling up to the bounds, and never past them.
   if (pending_.size() == pending_.capacity()) pending_.reserve(std::min(kMaxRecords, 2 * pending_.size() + 1024));
   if (lines_.size() + line.size() > lines_.capacity()) {
@@ -105,6 +114,7 @@ void HeldRecords::Add(std::int64_t when, std::uint64_t instance, std::string_vie
                       static_cast<std::uint32_t>(std::min<std::uint64_t>(source_line, UINT32_MAX)),
                       static_cast<std::uint8_t>(line.size()), static_cast<std::uint8_t>(approximations)});
   lines_ += line;
+  return true;
 }
 
 bool HeldRecords::Override(std::uint64_t instance) {
@@ -131,19 +141,24 @@ void HeldRecords::Append(std::string_view bytes) {
   if (writes_.size() >= kIoBlock) FlushWrites();
 }
 
+// After a failure, what is left to write is dropped.
 void HeldRecords::FlushWrites() {
   if (writes_.empty()) return;
-  Status written = scratch_->Append(writes_.data(), writes_.size());
-  if (!written.ok()) throw FileError(FileError::Op::kWrite, ScratchName(*scratch_), written);
+  Status written = failed_.ok() ? scratch_->Append(writes_.data(), writes_.size()) : Status();
+  if (!written.ok()) failed_ = std::move(written).On(Status::Op::kWrite, ScratchName(*scratch_));
   scratch_size_ += writes_.size();
   writes_.clear();
 }
 
 void HeldRecords::Spill() {
-  if (scratch_env_ == nullptr) return;
+  if (scratch_env_ == nullptr || !failed_.ok()) return;
   if (scratch_ == nullptr) {
     Status opened = scratch_env_->OpenScratch(&scratch_);
-    if (!opened.ok()) throw FileError(FileError::Op::kWrite, "一時ファイル", opened);
+    if (!opened.ok()) {
+      scratch_.reset();
+      failed_ = std::move(opened).On(Status::Op::kWrite, "一時ファイル");
+      return;
+    }
   }
   // Equal starts keep the calendar's order, which their lines were kept in.
   std::sort(pending_.begin(), pending_.end(),
@@ -168,10 +183,10 @@ void HeldRecords::Merge(const std::vector<Run>& runs, Each&& each) {
   };
   std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> next(later);
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    readers.push_back(std::make_unique<RunReader>(*scratch_, runs[i]));
+    readers.push_back(std::make_unique<RunReader>(*scratch_, runs[i], failed_));
     if (readers[i]->Next(&heads[i], &lines[i])) next.push(i);
   }
-  while (!next.empty()) {
+  while (!next.empty() && failed_.ok()) {
     std::size_t i = next.top();
     next.pop();
     if (!each(heads[i], lines[i])) return;
@@ -196,11 +211,11 @@ Status HeldRecords::WriteSorted(OutputFile* output, const ConvertOptions& option
   std::uint64_t counts[std::size(kReasons)] = {};
   std::uint64_t approximated = 0;
   written = 0;
-  Status failed;
-  // False, with `failed` set, where the writing stops.
+  Status ended;
+  // False, with `ended` set, where the writing stops.
   auto write = [&](const Pending& p, std::string_view line) {
     if (stop()) {
-      failed = stop.status();
+      ended = stop.status();
       return false;
     }
     // Instances that a component of their own overrides give way to it.
@@ -217,25 +232,26 @@ Status HeldRecords::WriteSorted(OutputFile* output, const ConvertOptions& option
       detail += (detail.empty() ? "" : "、") + std::string(kReasons[i].text);
     }
     if (!options.report) return true;
-    failed = options.report({p.source_line, written, -1, -1, line, words, detail, true});
-    return failed.ok();
+    ended = options.report({p.source_line, written, -1, -1, line, words, detail, true});
+    return ended.ok();
   };
   if (runs_.empty()) {
     std::sort(pending_.begin(), pending_.end(),
               [](const Pending& a, const Pending& b) { return Before(a.when, a.order, b.when, b.order); });
     for (const Pending& p : pending_) {
-      if (!write(p, std::string_view(lines_).substr(p.order - lines_from_, p.length))) return failed;
+      if (!write(p, std::string_view(lines_).substr(p.order - lines_from_, p.length))) return ended;
     }
   } else {
     if (!pending_.empty()) Spill();
     // Runs merged kFanIn at a time into longer ones, till one merge is left.
-    while (runs_.size() > kFanIn) {
+    while (runs_.size() > kFanIn && failed_.ok()) {
       std::vector<Run> some(runs_.begin(), runs_.begin() + kFanIn);
       runs_.erase(runs_.begin(), runs_.begin() + kFanIn);
       runs_.push_back(MergeIntoRun(some));
     }
-    Merge(runs_, write);
-    if (!failed.ok()) return failed;
+    if (failed_.ok()) Merge(runs_, write);
+    if (!failed_.ok()) return failed_;
+    if (!ended.ok()) return ended;
   }
   remark->clear();
   if (approximated > 0) {

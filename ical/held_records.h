@@ -66,9 +66,9 @@ class HeldRecords {
 
   // A record whose local start is `when` (seconds; INT64_MAX for none),
   // and which is an instance of a recurring event, where `instance` is
-  // not 0; `approximations` are bits of the table above. A scratch file
-  // that fails is thrown as a FileError.
-  void Add(std::int64_t when, std::uint64_t instance, std::string_view line, std::uint64_t source_line,
+  // not 0; `approximations` are bits of the table above. False once the
+  // scratch file has failed (status() says how): nothing is held then.
+  bool Add(std::int64_t when, std::uint64_t instance, std::string_view line, std::uint64_t source_line,
            unsigned approximations);
   // The instance a component of its own overrides: it is not written.
   // False where kMaxOverrides are held already: it will be.
@@ -77,10 +77,14 @@ class HeldRecords {
   // Writes the records (none: only counts them) in order of start, equal
   // starts in the order they came, tells each approximated one to
   // options.report, and sets *remark to how many were approximated and
-  // why; `written` counts the records written. A report that fails, or
-  // what `stop` sees, ends it in its status.
+  // why; `written` counts the records written. A report or the scratch
+  // file that fails, or what `stop` sees, ends it in its status.
   Status WriteSorted(OutputFile* output, const ConvertOptions& options, const RunStop& stop, std::string* remark,
                      std::int64_t& written);
+
+  // The first failure of the scratch file, named as a message names it;
+  // ok while there is none.
+  const Status& status() const { return failed_; }
 
  private:
   // A record held for the sorting, in 32 bytes beside its line.
@@ -112,6 +116,7 @@ class HeldRecords {
 
   Env* scratch_env_;
   std::unique_ptr<ScratchFile> scratch_;
+  Status failed_;
   std::uint64_t scratch_size_ = 0;
   std::string writes_;  // bytes for the scratch file not yet written
   std::vector<Run> runs_;

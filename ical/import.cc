@@ -12,7 +12,6 @@
 #include "convert/frame.h"
 #include "convert/record_writer.h"
 #include "ical/broken.h"
-#include "ical/calendar.h"
 #include "ical/calendar_module.h"
 #include "ical/calendar_reader.h"
 #include "ical/handles.h"
@@ -136,6 +135,13 @@ class Importer {
 
   // Lines outside every calendar: how many, the first's line and text.
   void Outside(std::uint64_t lines, std::uint64_t first, std::string_view text);
+
+  // The target zone names no rules that can be had.
+  bool lacks_zone() const { return zones_.lacks_target(); }
+  // What stopped the import in the middle of what it took (an
+  // interruption, a report or the scratch file that failed), after which
+  // nothing more is held or told; ok while nothing has.
+  const Status& status() const { return work_.status(); }
 
   // Writes what was read; a report that fails, a failure of either file
   // or an interruption ends it in its status.
@@ -383,16 +389,16 @@ void Importer::Add(const Common& common, Item item, unsigned approximations, std
     ical::CutField(text, inside > over ? inside - over : 0);
     build();
   }
-  records_.Add(when, instance, line, common.line, approximations);
+  if (!records_.Add(when, instance, line, common.line, approximations)) work_.Stop(records_.status());
 }
 
 // A skipped component is told at once, with the start of its text.
 void Importer::Skipped(Skip why, std::uint64_t line, std::string_view summary, const ical::Broken& broken) {
   ++skipped_[static_cast<int>(why)];
-  if (why == Skip::kType || !options_.report) return;
+  if (why == Skip::kType || !options_.report || work_.stopped()) return;
   std::string text = ical::CsvField(StartOf(summary, kReportedText)).text;
   std::string_view word = broken.word.empty() ? kSkips[static_cast<int>(why)].word : std::string_view(broken.word);
-  options_.report({line, 0, -1, -1, text, word, broken.text, true});
+  if (Status s = options_.report({line, 0, -1, -1, text, word, broken.text, true}); !s.ok()) work_.Stop(std::move(s));
 }
 
 void Importer::Outside(std::uint64_t lines, std::uint64_t first, std::string_view text) {
@@ -400,7 +406,9 @@ void Importer::Outside(std::uint64_t lines, std::uint64_t first, std::string_vie
   outside_ = "VCALENDARの外にある" + std::to_string(lines) + "行（" + std::to_string(first) + "行目から）は読んでいません。";
   if (options_.report) {
     std::string shown = ical::CsvField(StartOf(text, kReportedText)).text;
-    options_.report({first, 0, -1, -1, shown, "outside", outside_, true});
+    if (Status s = options_.report({first, 0, -1, -1, shown, "outside", outside_, true}); !s.ok()) {
+      work_.Stop(std::move(s));
+    }
   }
 }
 
@@ -436,12 +444,12 @@ ConvertEnd ical::Import(const Converter& converter, InputFile& input, OutputFile
     if (stop.files_failed()) return stopped();
     return ConvertEnd{result, {}};
   };
-  // The options' words are checked before; a zone they let through that
-  // libical lacks stops the run before it starts.
-  if (!options.calendar.time_zone.empty() && ical::BuiltinZone(options.calendar.time_zone) == nullptr) {
+  Importer importer(format, options);
+  // The options' words are checked before; a zone they let through whose
+  // rules cannot be had stops the run before it starts.
+  if (importer.lacks_zone()) {
     return {ConvertResult::kConverted, Status::Unexpected("no time zone " + options.calendar.time_zone)};
   }
-  Importer importer(format, options);
   if (stop.files_failed()) return stopped();
   ical::CalendarReader reader(input, options.interruption);
   std::string reason;
@@ -459,6 +467,7 @@ ConvertEnd ical::Import(const Converter& converter, InputFile& input, OutputFile
   while (reader.Next(&component)) {
     if (stop()) return stopped();
     importer.Take(component, reader.bytes_read());
+    if (!importer.status().ok()) return {ConvertResult::kConverted, importer.status()};
     if (options.progress && reader.bytes_read() != told) {
       told = reader.bytes_read();
       options.progress({0, told, input.size()});
@@ -466,6 +475,7 @@ ConvertEnd ical::Import(const Converter& converter, InputFile& input, OutputFile
   }
   if (stop.files_failed()) return stopped();
   importer.Outside(reader.lines_outside(), reader.first_outside(), reader.text_outside());
+  if (!importer.status().ok()) return {ConvertResult::kConverted, importer.status()};
   if (Status s = importer.Finish(output, stop, record_count); !s.ok()) return {ConvertResult::kConverted, s};
   return finish(ConvertResult::kConverted);
 }

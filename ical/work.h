@@ -3,11 +3,17 @@
 // written is taken from one allowance, which grows with the input read, so
 // that no calendar takes more than a few seconds a megabyte however its
 // rules are made. Whatever the allowance cuts is said by the caller.
+//
+// It also ends with what stops the import in the middle of a component
+// (an interruption, a report or a scratch file that failed): nothing more
+// is given then, so that every loop that takes from it ends at once.
 #ifndef MIRAVEL_ICAL_WORK_H_
 #define MIRAVEL_ICAL_WORK_H_
 
 #include <atomic>
 #include <cstdint>
+
+#include "platform/status.h"
 
 namespace miravel::ical {
 
@@ -24,10 +30,13 @@ class Work {
   static constexpr std::uint64_t kPerEntry = 40;
 
   // The input read so far.
-  void Read(std::uint64_t bytes) { allowed_ = kBase + kPerByte * bytes; }
+  void Read(std::uint64_t bytes) {
+    if (!stopped()) allowed_ = kBase + kPerByte * bytes;
+  }
 
-  // Takes `steps`; false, taking none, once the allowance is spent. Every
-  // 4096th call looks at the interruption, and throws Interrupted.
+  // Takes `steps`; false, taking none, once the allowance is spent or the
+  // work has stopped. Every 4096th call looks at the interruption, which
+  // stops it.
   bool Take(std::uint64_t steps = 1) {
     if (++calls_ % 4096 == 0) LookAtInterruption();
     if (steps > allowed_ - used_) return false;
@@ -35,15 +44,23 @@ class Work {
     return true;
   }
 
+  // Ends the work for `why` (the first reason is kept): from now on Take
+  // gives nothing.
+  void Stop(Status why);
+  bool stopped() const { return !status_.ok(); }
+  // Why it stopped; ok while it goes on.
+  const Status& status() const { return status_; }
+
   std::uint64_t used() const { return used_; }
 
  private:
-  void LookAtInterruption() const;
+  void LookAtInterruption();
 
   const std::atomic<int>* interruption_;
   std::uint64_t allowed_ = kBase;
   std::uint64_t used_ = 0;
   std::uint64_t calls_ = 0;
+  Status status_;
 };
 
 }  // namespace miravel::ical

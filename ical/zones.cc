@@ -2,8 +2,6 @@
 
 #include <libical/ical.h>
 
-#include <stdexcept>
-
 #include "ical/calendar.h"
 
 namespace miravel::ical {
@@ -20,7 +18,7 @@ Zones::Zones(const std::string& target, std::function<std::optional<LocalTime>(s
   if (target.empty()) return;
   icaltimezone* zone = BuiltinZone(target);
   if (zone != nullptr) target_ = ZoneRules::Of(icaltimezone_get_component(zone), &held_);
-  if (target_ == nullptr) throw std::invalid_argument("no time zone " + target);
+  lacks_target_ = target_ == nullptr;
 }
 
 Zones::~Zones() = default;

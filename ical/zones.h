@@ -38,12 +38,15 @@ class Zones {
   static constexpr std::size_t kMaxOwn = 256;
 
   // `target`: an IANA name libical knows, or empty for the system's zone,
-  // which `system_local` tells. Every zone's changes are taken from `work`.
+  // which `system_local` tells; a name whose rules cannot be had leaves
+  // lacks_target() true, and nothing is to be read into it. Every zone's
+  // changes are taken from `work`.
   Zones(const std::string& target, std::function<std::optional<LocalTime>(std::int64_t)> system_local,
         Work& work);
   ~Zones();
   Zones(const Zones&) = delete;
   Zones& operator=(const Zones&) = delete;
+  bool lacks_target() const { return lacks_target_; }
 
   // Keeps a VTIMEZONE of the calendar under its TZID until the calendar
   // ends; false where kMaxOwn are held already.
@@ -74,6 +77,7 @@ class Zones {
   std::function<std::optional<LocalTime>(std::int64_t)> system_local_;
   std::map<std::string, std::unique_ptr<ZoneRules>> own_, builtin_;
   bool cut_ = false;
+  bool lacks_target_ = false;
 };
 
 // Seconds of a wall-clock date-time counted as Zones counts them, and back.

@@ -31,6 +31,27 @@ TEST(CalendarCallTest, WhatEitherSideThrowsOrFailsComesOutAsItself) {
   testing::WriteFile(dir / "in.ics", CutCalendar());
   testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer) +
                                          testing::Sjis(R"(" "," ","会議",97/03/15,10:00:00,11:00:00,"0")") + "\r\n");
+  const std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+  // Two components skipped, each told as it is read.
+  testing::WriteFile(dir / "skips.ics", head + "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:a\r\nEND:VEVENT\r\n"
+                                               "BEGIN:VEVENT\r\nUID:b\r\nSUMMARY:b\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  // Lines outside every calendar, more than are read between two looks
+  // at the interruption.
+  std::string outside = head + "END:VCALENDAR\r\n";
+  for (int i = 0; i < 10000; ++i) outside += "after\r\n";
+  testing::WriteFile(dir / "outside.ics", outside);
+  int reports = 0;
+  auto failing_report = [&reports](ConvertOptions& o) {
+    o.report = [&reports](const Problem&) {
+      ++reports;
+      return Status::Failed(ENOSPC, "full").On(Status::Op::kWrite, "report");
+    };
+  };
+  auto told_once = [&reports](const Status& s) {
+    EXPECT_EQ(s.path(), "report");
+    EXPECT_EQ(s.code(), ENOSPC);
+    EXPECT_EQ(reports, 1);
+  };
   std::atomic<int> interruption{0};
   // What the call ended in, and what it threw.
   using Expect = std::function<void(const Status& status, std::exception_ptr thrown)>;
@@ -48,12 +69,12 @@ TEST(CalendarCallTest, WhatEitherSideThrowsOrFailsComesOutAsItself) {
   };
   const struct {
     const char* name;
-    bool calendar_in;  // else a CSV exported
+    const char* input;  // a calendar imported, or a CSV exported
     std::function<void(ConvertOptions&)> arm;
     std::function<void(testing::TestEnv&)> fault;
     Expect expect;
   } cases[] = {
-      {"a report that fails", true,
+      {"a report that fails", "in.ics",
        [](ConvertOptions& o) {
          o.report = [](const Problem&) { return Status::Failed(ENOSPC, "full").On(Status::Op::kWrite, "report"); };
        },
@@ -62,13 +83,17 @@ TEST(CalendarCallTest, WhatEitherSideThrowsOrFailsComesOutAsItself) {
          EXPECT_EQ(s.op(), Status::Op::kWrite);
          EXPECT_EQ(s.code(), ENOSPC);
        })},
-      {"a report that throws", true,
+      {"a skipped component's report that fails, which stops the reading", "skips.ics", failing_report, nullptr,
+       ended_in(told_once)},
+      {"a report that fails on lines outside the calendar", "outside.ics", failing_report, nullptr,
+       ended_in(told_once)},
+      {"a report that throws", "in.ics",
        [](ConvertOptions& o) { o.report = [](const Problem&) -> Status { throw std::bad_alloc(); }; }, nullptr,
        thrown_as([](std::exception_ptr e) { EXPECT_THROW(std::rethrow_exception(e), std::bad_alloc); })},
-      {"a run date that cannot be had", true,
+      {"a run date that cannot be had", "in.ics",
        [](ConvertOptions& o) { o.run_date = []() -> CalendarDate { throw std::bad_alloc(); }; }, nullptr,
        thrown_as([](std::exception_ptr e) { EXPECT_THROW(std::rethrow_exception(e), std::bad_alloc); })},
-      {"progress that finds no thread", false,
+      {"progress that finds no thread", "in.csv",
        [](ConvertOptions& o) {
          o.progress = [](const Progress&) {
            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -81,12 +106,17 @@ TEST(CalendarCallTest, WhatEitherSideThrowsOrFailsComesOutAsItself) {
            EXPECT_EQ(error.code(), std::errc::resource_unavailable_try_again);
          }
        })},
-      {"an interruption the calendar's side sees", false, [&](ConvertOptions&) { interruption = 15; }, nullptr,
+      {"an interruption the calendar's side sees", "in.csv", [&](ConvertOptions&) { interruption = 15; }, nullptr,
        ended_in([](const Status& s) {
          EXPECT_EQ(s.kind(), Status::Kind::kInterrupted);
          EXPECT_EQ(s.code(), 15);
        })},
-      {"a write that fails there", false, nullptr,
+      {"an interruption among lines that hold no component", "outside.ics",
+       [&](ConvertOptions&) { interruption = 2; }, nullptr, ended_in([](const Status& s) {
+         EXPECT_EQ(s.kind(), Status::Kind::kInterrupted);
+         EXPECT_EQ(s.code(), 2);
+       })},
+      {"a write that fails there", "in.csv", nullptr,
        [](testing::TestEnv& env) { env.FailNth(testing::FaultOp::kWrite, 1, EIO); },
        ended_in([&](const Status& s) {
          EXPECT_EQ(s.path(), dir / "out");
@@ -94,7 +124,7 @@ TEST(CalendarCallTest, WhatEitherSideThrowsOrFailsComesOutAsItself) {
          EXPECT_EQ(s.code(), EIO);
          EXPECT_EQ(s.kind(), Status::Kind::kFailed);
        })},
-      {"a zone libical lacks", true, [](ConvertOptions& o) { o.calendar.time_zone = "Mars/Base"; }, nullptr,
+      {"a zone libical lacks", "in.ics", [](ConvertOptions& o) { o.calendar.time_zone = "Mars/Base"; }, nullptr,
        ended_in([](const Status& s) {
          EXPECT_EQ(s.kind(), Status::Kind::kUnexpected);
          EXPECT_EQ(s.reason(), "no time zone Mars/Base");
@@ -103,6 +133,7 @@ TEST(CalendarCallTest, WhatEitherSideThrowsOrFailsComesOutAsItself) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     interruption = 0;
+    reports = 0;
     testing::TestEnv env;
     if (c.fault) c.fault(env);
     ConvertOptions options;
@@ -113,11 +144,12 @@ TEST(CalendarCallTest, WhatEitherSideThrowsOrFailsComesOutAsItself) {
     Status status;
     std::exception_ptr thrown;
     {
-      InputFile input(env, dir / (c.calendar_in ? "in.ics" : "in.csv"));
+      const bool calendar_in = std::string(c.input).ends_with(".ics");
+      InputFile input(env, dir / c.input);
       OutputFile output(env, dir / "out");
       std::int64_t records = 0;
       try {
-        status = (c.calendar_in ? ImportCalendar : ExportCalendar)(ScheduleZaurusToOrganizer, input, &output,
+        status = (calendar_in ? ImportCalendar : ExportCalendar)(ScheduleZaurusToOrganizer, input, &output,
                                                                    options, records)
                      .status;
       } catch (...) {

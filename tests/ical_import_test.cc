@@ -240,6 +240,7 @@ TEST(IcalImportTest, ACheckNamesEachSkippedComponentAndWhy) {
   std::vector<Told> told;
   RequestResult result = CheckInput(s, ui, [&](const Problem& p) {
     told.push_back({p.line, std::string(p.why), std::string(p.detail), testing::Utf8(std::string(p.text))});
+    return Status();
   }, env);
   EXPECT_EQ(result.outcome, Outcome::kConverted);
   const std::vector<Told> want = {

@@ -11,6 +11,7 @@
 #include "ical/calendar.h"
 #include "ical/handles.h"
 #include "ical/occurrences.h"
+#include "ical/work.h"
 #include "ical/zones.h"
 
 namespace {
@@ -85,15 +86,20 @@ TEST(IcalMemoryTest, WhatHoldsAHandleGivesItBackWhenMemoryRunsOut) {
   } cases[] = {
       {"a recurring event expanded",
        [&] {
-         Zones zones("", nullptr);
-         Occurrences o = Expand(c.get(), icalproperty_get_dtstart(dtstart), zone, zones, from, to);
+         Work work(nullptr);
+         Zones zones("", nullptr, work);
+         bool unknown = false;
+         Occurrences o = Expand(c.get(), icalproperty_get_dtstart(dtstart), zones.ZoneOf(dtstart, &unknown), zones,
+                                work, from, to);
          return std::to_string(o.starts.size()) + " " + std::to_string(o.starts.front().seconds);
        }},
       {"a calendar's own zone kept",
        [&] {
-         Zones zones("Asia/Tokyo", nullptr);
-         zones.Add(vtimezone);
-         return std::to_string(zones.Local({CalendarTime::Kind::kInstant, 0, false}).hour);
+         Work work(nullptr);
+         Zones zones("Asia/Tokyo", nullptr, work);
+         ComponentPtr own(icalparser_parse_string(vtimezone.c_str()));
+         zones.Add(own.get());
+         return std::to_string(zones.Local({CalendarTime::Kind::kInstant, 0}).hour);
        }},
       {"a calendar's head and a component made",
        [&] {
