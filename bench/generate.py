@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes an input file of one of the formats for the benchmarks:
-generate.py FORMAT MEGABYTES PATH [SHAPE]. MEGABYTES may be a fraction (0.004
-for 4 KB). SHAPE is one the fuzzers know:
+  bench/generate.py FORMAT MEGABYTES PATH [SHAPE]
+FORMAT is zaurus-schedule, organizer-schedule, zdtran-schedule,
+zaurus-anniversary, organizer-anniversary, zaurus-todo or organizer-todo.
+MEGABYTES may be a fraction (0.004 for 4 KB). SHAPE is one the fuzzers know:
   records      well-formed records, as an organiser exports them (default)
   long         records whose texts are 2,000 bytes
   malformed    every other record with a comma too many in its text
@@ -64,6 +66,11 @@ def record(fmt, i, shape):
 
 
 def main():
+    if sys.argv[1:] == ["--help"]:
+        print(__doc__.strip())
+        return
+    if len(sys.argv) not in (4, 5) or sys.argv[1] not in HEADERS:
+        sys.exit(__doc__.strip())
     fmt, megabytes, path = sys.argv[1], float(sys.argv[2]), sys.argv[3]
     shape = sys.argv[4] if len(sys.argv) > 4 else "records"
     want = 0 if shape == "header-only" else int(megabytes * 1024 * 1024)

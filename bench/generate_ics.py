@@ -4,8 +4,9 @@ programs export: a VTIMEZONE, then events with TZID, UTC and all-day times,
 some weekly ones, and tasks, each with the properties those programs add.
 With --weekly=N instead: N events of every Monday and Thursday, each 208
 entries in 2026 and 2027.
-  generate_ics.py MEGABYTES PATH
-  generate_ics.py --weekly=N PATH"""
+  bench/generate_ics.py MEGABYTES PATH
+  bench/generate_ics.py --weekly=N PATH
+It prints the number of components written."""
 import sys
 
 VTIMEZONE = """BEGIN:VTIMEZONE
@@ -50,6 +51,11 @@ def weekly(i):
 
 
 def main():
+    if sys.argv[1:] == ["--help"]:
+        print(__doc__)
+        return
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
     if sys.argv[1].startswith("--weekly="):
         n, path = int(sys.argv[1][len("--weekly="):]), sys.argv[2]
         with open(path, "wb") as out:

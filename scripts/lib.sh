@@ -1,8 +1,18 @@
 # Shared by the scripts: install what is missing, build, find the tools.
-# Sourced, not run.
+# Sourced, not run, with the arguments of the script that sources it.
 
 MIRAVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
+# As many jobs as cores, or as a JOBS already set says.
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# The usage of the script that sourced this file: its leading comment.
+usage() {
+  awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
+}
+# --help answers with it, and does nothing else.
+case "${1:-}" in
+  --help | -h) usage; exit 0 ;;
+esac
 
 # The words that run a command as root here: none as root, sudo where
 # there is one. Without either, says what to run as root and stops.
@@ -79,6 +89,19 @@ need_japanese_locale() {
   echo "Making the locale ja_JP.UTF-8"
   "${ROOT[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 }
+
+# wine_environment PREFIX: Wine as the tests run it, whoever calls: in the
+# prefix PREFIX, in a UTF-8 locale, which holds every file name (in the C
+# locale a Japanese name has no Unix name), with none of the caller's
+# display or folders, none of Wine's messages, no Mono, no Gecko and no menu
+# entries on this machine for what is installed.
+wine_environment() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d;winemenubuilder.exe=d"
+  export LC_ALL=C.UTF-8
+  unset LANGUAGE DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+}
+WINE=${WINE:-/usr/lib/wine/wine64}
+WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver64}
 
 # build PRESET: configures and builds one of CMakePresets.json's builds.
 build() {

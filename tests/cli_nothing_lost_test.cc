@@ -200,7 +200,7 @@ TEST_F(CliTest, MessagesSayWhatHappened) {
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.says) << c.args;
   }
   // The system's reasons in Japanese for a Japanese user.
-  Result japanese = Shell("LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8 " + testing::kConvert + " " + kOfficeSchedule +
+  Result japanese = Shell("LC_ALL= LC_MESSAGES= LANGUAGE= LANG=ja_JP.UTF-8 " + testing::kConvert + " " + kOfficeSchedule +
                           in + " /dev/full");
   EXPECT_EQ(japanese.exit_code, 7);
   EXPECT_NE(japanese.err.find("（デバイスに空き領域がありません）"), std::string::npos) << japanese.err;

@@ -10,6 +10,11 @@ import subprocess
 import sys
 import unittest
 
+if sys.argv[1:] == ["--help"]:
+    print(__doc__)
+    sys.exit(0)
+if not sys.argv[1:]:
+    sys.exit(__doc__)
 PIPE = sys.argv[1:]
 LEADS = [*range(0x81, 0xA0), *range(0xE0, 0xFD)]
 GETA = "\u3013"

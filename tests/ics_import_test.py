@@ -19,6 +19,12 @@ import tempfile
 import unittest
 import zoneinfo
 
+if sys.argv[1:] == ["--help"]:
+    print(__doc__)
+    sys.exit(0)
+if len(sys.argv) != 3:
+    sys.exit(__doc__)
+
 import icalendar
 import recurring_ical_events
 
@@ -30,6 +36,8 @@ WINDOW = ("2026-12-01", "2027-03-31")
 ZONE = "Asia/Tokyo"
 
 sys.path.insert(0, os.path.join(HERE, "..", "bench"))
+# Imported without leaving its bytecode in the source tree.
+sys.dont_write_bytecode = True
 from generate import HEADERS  # noqa: E402
 
 # The output formats, and the options that ask for each.

@@ -15,6 +15,12 @@ import tempfile
 import unittest
 import zoneinfo
 
+if sys.argv[1:] == ["--help"]:
+    print(__doc__)
+    sys.exit(0)
+if len(sys.argv) != 3:
+    sys.exit(__doc__)
+
 import icalendar
 import vobject
 from dateutil import rrule
@@ -24,6 +30,8 @@ RUN_DATE = datetime.date(2026, 12, 20)
 
 # The header lines of the formats, as the benchmarks' generator writes them.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
+# Imported without leaving its bytecode in the source tree.
+sys.dont_write_bytecode = True
 from generate import HEADERS  # noqa: E402
 
 OPTIONS = {

@@ -8,6 +8,8 @@
 # MIRAVEL_UPDATE_EXPECTED=1 it writes EXPECTED instead.
 #   readme_examples_test.sh README CLI_DIR EXAMPLES_DIR EXPECTED
 set -euo pipefail
+. "$(dirname "$0")/../scripts/lib.sh"
+[ $# -eq 4 ] || { usage >&2; exit 64; }
 readme=$(realpath "$1") cli_dir=$(realpath "$2") examples=$3 expected=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)

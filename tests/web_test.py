@@ -86,8 +86,13 @@ def start_browser():
                                               "download.prompt_for_download": False,
                                               "intl.accept_languages": "ja"})
     driver_path = os.environ.get("MIRAVEL_CHROMEDRIVER") or shutil.which("chromedriver") or "chromedriver"
-    # Chromium on Linux takes its language from the environment.
-    service = Service(driver_path, env={**os.environ, "LANGUAGE": "ja", "LANG": "ja_JP.UTF-8"})
+    # Chromium on Linux takes its language from the environment, whatever
+    # the caller's; and it keeps what it writes beside its profile, not in
+    # the caller's home.
+    home = WORK / "home"
+    service = Service(driver_path, env={**os.environ, "LANGUAGE": "ja", "LC_ALL": "ja_JP.UTF-8", "HOME": str(home),
+                                        "XDG_CONFIG_HOME": str(home / ".config"),
+                                        "XDG_CACHE_HOME": str(home / ".cache")})
     driver = webdriver.Chrome(service=service, options=options)
     driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(DOWNLOADS)})
     return driver

@@ -8,6 +8,8 @@
 # that does not open says why.
 #   windows_check.sh LINUX_CONVERT WINDOWS_EXE README EXAMPLES_DIR
 set -euo pipefail
+. "$(dirname "$0")/../scripts/lib.sh"
+[ $# -eq 4 ] || { usage >&2; exit 64; }
 linux=$(realpath "$1") exe=$(realpath "$2") readme=$(realpath "$3") examples=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/readme_examples.sh"

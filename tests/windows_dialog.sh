@@ -13,6 +13,8 @@
 # Needs DISPLAY (with a window manager) of 1024 × 768, WINEPREFIX, and
 # xdotool.
 set -euo pipefail
+. "$(dirname "$0")/../scripts/lib.sh"
+[ $# -eq 5 ] || { usage >&2; exit 64; }
 exe=$(realpath "$1") wexe=$(realpath "$2") linux=$(realpath "$3") examples=$(realpath "$4") probe=$(realpath "$5")
 wine=${WINE:-/usr/lib/wine/wine64}
 work=$(mktemp -d)

@@ -5,6 +5,8 @@
 # with the ZIP's folder on the PATH and the files they name in place.
 #   windows_guide.sh ZIP EXAMPLES_DIR
 set -euo pipefail
+. "$(dirname "$0")/../scripts/lib.sh"
+[ $# -eq 2 ] || { usage >&2; exit 64; }
 zip=$(realpath "$1") examples=$(realpath "$2")
 . "$(dirname "$0")/windows_lib.sh"
 

@@ -6,6 +6,8 @@
 # (exit 6) instead.
 #   windows_ics.sh LINUX_CONVERT WINDOWS_EXE EXAMPLES_DIR
 set -euo pipefail
+. "$(dirname "$0")/../scripts/lib.sh"
+[ $# -eq 3 ] || { usage >&2; exit 64; }
 linux=$(realpath "$1") exe=$(realpath "$2") examples=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/windows_lib.sh"

@@ -10,6 +10,8 @@
 # registry hives are as they were.
 #   windows_installer.sh SETUP_EXE ZIP LINUX_CONVERT EXAMPLES_DIR
 set -euo pipefail
+. "$(dirname "$0")/../scripts/lib.sh"
+[ $# -eq 4 ] || { usage >&2; exit 64; }
 setup=$(realpath "$1") zip=$(realpath "$2") linux=$(realpath "$3") examples=$(realpath "$4")
 . "$(dirname "$0")/windows_lib.sh"
 settle() { "$wineserver" -w; }

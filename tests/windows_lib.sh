@@ -1,10 +1,11 @@
-# Sourced by the checks of the Windows build under Wine: Wine, a work
-# folder that goes at the end (with the Wine prefix, unless one is given),
-# failures counted, and whether the build exports iCalendar.
-wine=${WINE:-/usr/lib/wine/wine64}
-wineserver=${WINESERVER:-/usr/lib/wine/wineserver64}
+# Sourced by the checks of the Windows build under Wine, after
+# scripts/lib.sh: Wine as the tests run it, a work folder that goes at the
+# end (with the Wine prefix, unless one is given), failures counted, and
+# whether the build exports iCalendar.
+wine=$WINE
+wineserver=$WINESERVER
 work=$(mktemp -d)
-export WINEPREFIX=${WINEPREFIX:-$work/wineprefix} WINEDEBUG=-all
+wine_environment "${WINEPREFIX:-$work/wineprefix}"
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
