@@ -1,11 +1,20 @@
 // Lists the converters for bench/run, one a line: name, input format, and
 // the miravel-convert options that choose it.
 #include <cstdio>
+#include <cstring>
 
 #include "convert/converters.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace miravel;
+  if (argc > 1) {
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    std::fputs("usage: list_converters\n"
+               "Lists the converters, one a line: name, input format, and the miravel-convert\n"
+               "options that choose it.\n",
+               help ? stdout : stderr);
+    return help ? 0 : 64;
+  }
   for (const ConverterEntry& entry : kConverters) {
     const Converter* c = entry.converter;
     static constexpr const char* kLinks[] = {"office", "zdtran"};

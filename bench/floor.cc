@@ -8,9 +8,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+constexpr char kUsage[] =
+    "usage: floor INPUT OUTPUT OUTPUT_BYTES\n"
+    "Reads INPUT in 128 KiB reads and writes OUTPUT_BYTES bytes to OUTPUT in 256 KiB writes,\n"
+    "interleaved as a stream does, with no conversion: what no converter can go below.\n";
 
 bool WriteAll(int fd, const char* data, long long n) {
   while (n > 0) {
@@ -25,8 +31,12 @@ bool WriteAll(int fd, const char* data, long long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: floor INPUT OUTPUT OUTPUT_BYTES\n");
+    std::fputs(kUsage, stderr);
     return 64;
   }
   int in = open(argv[1], O_RDONLY);

@@ -56,6 +56,11 @@ bool RunOnce(Timed& c) {
   return true;
 }
 
+constexpr char kUsage[] =
+    "usage: timer ROUNDS -- COMMAND [ARG...] [-- COMMAND [ARG...]]...\n"
+    "Runs the commands in ROUNDS interleaved rounds and prints for each, one a line,\n"
+    "its median wall time and its peak memory: SECONDS PEAK_KIB.\n";
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   std::size_t n = v.size();
@@ -65,8 +70,12 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 4 || std::string(argv[2]) != "--") {
-    std::fprintf(stderr, "usage: timer ROUNDS -- COMMAND [ARG...] [-- COMMAND [ARG...]]...\n");
+    std::fputs(kUsage, stderr);
     return 64;
   }
   const int rounds = std::atoi(argv[1]);

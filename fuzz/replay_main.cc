@@ -21,6 +21,13 @@ void Replay(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc < 2 || std::string(argv[1]) == "--help") {
+    std::fprintf(argc < 2 ? stderr : stdout,
+                 "usage: %s FILE_OR_FOLDER...\n"
+                 "Runs this fuzz target over each file named, and each file in each folder named.\n",
+                 argv[0]);
+    return argc < 2 ? 64 : 0;
+  }
   int replayed = 0;
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path path(argv[i]);

@@ -44,7 +44,15 @@ std::string ToHex(std::string_view bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const bool help = argc == 2 && std::string_view(argv[1]) == "--help";
+    std::fputs("usage: cp932_pipe < QUESTIONS\n"
+               "Answers each line of standard input, in hex: decode HEX (Shift-JIS to UTF-8),\n"
+               "encode HEX (UTF-8 to Shift-JIS and the count of lacking characters), lead HEX.\n",
+               help ? stdout : stderr);
+    return help ? 0 : 64;
+  }
   std::string line, bytes;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -21,6 +21,15 @@ import tempfile
 import time
 from pathlib import Path
 
+# The arguments first: --help needs no Selenium.
+ARGS = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+ARGS.add_argument("--no-calendar", action="store_true")
+ARGS.add_argument("--screenshot", type=Path)
+ARGS.add_argument("site", type=Path)
+ARGS.add_argument("convert", type=Path)
+ARGS.add_argument("examples", type=Path)
+ARGS = ARGS.parse_args()
+
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException, WebDriverException
 from selenium.webdriver.chrome.service import Service
@@ -29,13 +38,6 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
-ARGS = argparse.ArgumentParser()
-ARGS.add_argument("--no-calendar", action="store_true")
-ARGS.add_argument("--screenshot", type=Path)
-ARGS.add_argument("site", type=Path)
-ARGS.add_argument("convert", type=Path)
-ARGS.add_argument("examples", type=Path)
-ARGS = ARGS.parse_args()
 SITE, CONVERT, EXAMPLES = ARGS.site.resolve(), ARGS.convert.resolve(), ARGS.examples.resolve()
 SCREENSHOT = ARGS.screenshot
 NOT_BUILT = ("インフォメーション", "このMiravelはiCalendar形式に書き出せません。")

@@ -1,43 +1,45 @@
 #!/usr/bin/env bash
 # The Windows build of miravel-convert under Wine, against the Linux build:
-# every example of the README gives the same output bytes and exit code
-# (an .ics output exit 6 where the build has no iCalendar export), and a
-# Japanese file name, one file under the names Windows gives it, a
-# folder as input and two conversions into one output at once do what they
-# should; a UTF-8 input is told what to do in PowerShell, and an output
-# that does not open says why.
+# every example of the README, run one after another, gives the same
+# output bytes and exit code (an .ics file exit 6 where the build has no
+# iCalendar), and a Japanese file name, one file under the names Windows
+# gives it, a folder as input and two conversions into one output at once
+# do what they should; a UTF-8 input is told what to do in PowerShell, and
+# an output that does not open says why.
 #   windows_check.sh LINUX_CONVERT WINDOWS_EXE README EXAMPLES_DIR
 set -euo pipefail
 . "$(dirname "$0")/../scripts/lib.sh"
 [ $# -eq 4 ] || { usage >&2; exit 64; }
 linux=$(realpath "$1") exe=$(realpath "$2") readme=$(realpath "$3") examples=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/readme_examples.sh"
+. "$here/readme_blocks.sh"
 . "$here/windows_lib.sh"
 windows() { "$wine" "$exe" "$@"; }
 
 # A Windows build made without libical says so for an .ics output (exit 6).
 exports_calendar "$exe" && ical=1 || ical=0
 
-# Each example in two copies of the examples, one a build, with the out/
-# that the block's first line makes.
+# The examples one after another in two copies of the examples, one a
+# build: after each, both sides hold the same files. Where the Windows
+# build has no export, the Linux side's files carry on on both.
+for side in linux windows; do
+  mkdir -p "$work/$side" && cp -r "$examples" "$work/$side/examples"
+done
 count=0
 while IFS= read -r line; do
   count=$((count + 1))
-  for side in linux windows; do
-    rm -rf "$work/$side" && mkdir -p "$work/$side/out" && cp -r "$examples" "$work/$side/examples"
-  done
   (cd "$work/linux" && bash -c "${line//miravel-convert/\"$linux\"}" >/dev/null 2>&1) && l=0 || l=$?
   (cd "$work/windows" && bash -c "${line//miravel-convert/\"$wine\" \"$exe\"}" >/dev/null 2>&1) && w=0 || w=$?
   if [ "$ical" = 0 ] && [[ $line == *.ics* ]]; then
     [ "$w" = 6 ] || fail "exit $w from a Windows build without the export, not 6: $line"
+    rm -rf "$work/windows/out" && cp -r "$work/linux/out" "$work/windows/out"
     continue
   fi
   [ "$l" = 0 ] || fail "exit $l on Linux: $line"
   [ "$l" = "$w" ] || fail "exit $l on Linux, $w on Windows: $line"
-  diff -r "$work/linux/out" "$work/windows/out" >/dev/null || fail "outputs differ: $line"
-done < <(readme_example_lines "$readme")
-echo "windows: $count README examples give the Linux build's bytes and exit codes"
+  diff -r "$work/linux" "$work/windows" >/dev/null || fail "outputs differ: $line"
+done < <(readme_blocks "$readme" readme_examples)
+echo "windows: $count README examples give the Linux build's bytes and exit codes, one after another"
 
 cd "$work" && rm -rf case && mkdir case && cd case
 cp "$examples/zaurus-schedule.csv" in.csv
