@@ -175,22 +175,33 @@ int Check(Options& o, const std::string& in) {
   return ExitCode(result, ui, o.env.console());
 }
 
+// A name as std::filesystem takes it, and back: names are UTF-8 here on
+// every platform, where a narrow string is the system's code page to
+// std::filesystem on Windows.
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+std::string NameOf(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 // Each input into `dir` under its own name, each through the whole
 // request, carrying on past a failed file but not past an interruption.
 int ConvertAll(Options& o, const std::string& dir, const std::vector<std::string>& inputs) {
   // A folder that is not there yet is made; one that cannot be made is
   // each output's open failure.
   std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
+  std::filesystem::create_directories(PathOf(dir), ignored);
   // Each output is named after its input; where the kind chosen is not
   // the one that name asks for, with the kind's own suffix.
   std::vector<std::string> outputs;
   for (const std::string& in : inputs) {
-    std::filesystem::path name = std::filesystem::path(in).filename();
+    std::filesystem::path name = PathOf(in).filename();
     const OutputEntry* kind =
-        OutputNamedAfter(o.settings.output_kind, *Inputs().For(o.settings.input_kind, in), name.string());
-    if (kind != nullptr && kind != &Outputs().ForName(name.string())) name.replace_extension(kind->suffix);
-    outputs.push_back((std::filesystem::path(dir) / name).string());
+        OutputNamedAfter(o.settings.output_kind, *Inputs().For(o.settings.input_kind, in), NameOf(name));
+    if (kind != nullptr && kind != &Outputs().ForName(NameOf(name))) name.replace_extension(kind->suffix);
+    outputs.push_back(NameOf(PathOf(dir) / name));
   }
   std::vector<bool> clashes = Clashes(o.env, inputs, outputs);
   int worst = 0;

@@ -17,14 +17,14 @@ endfunction()
 
 if(WIN32)
   # Miravel for Windows, one folder: both programs (the dialog where this
-  # build has it), the guide, the help, the licences. The ZIP,
+  # build has it), the guide, the help, the licences, the examples. The ZIP,
   # miravel-1.5-win64.zip, and the installer, miravel-1.5-setup.exe (the
   # target installer, with Debian's makensis), hold the same files.
   if(TARGET miravel)
     install(TARGETS miravel RUNTIME DESTINATION . COMPONENT cli)
   endif()
   # The guide, in UTF-8 with a BOM and CR LF as Notepad takes it. A line
-  # that begins {ical} or {dialog} is kept where this build has the export
+  # that begins {ical} or {dialog} is kept where this build has iCalendar
   # or the dialog, one that begins {no-ical} or {no-dialog} where it has not.
   set(windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${windows_dir}/README-Windows.txt.in)
@@ -35,7 +35,8 @@ if(WIN32)
   else()
     set(has_dialog OFF)
   endif()
-  foreach(part ical dialog)
+  # A line may begin with both, {dialog} first.
+  foreach(part dialog ical)
     if(has_${part})
       set(dropped no-${part})
       set(kept ${part})
@@ -49,6 +50,8 @@ if(WIN32)
   set(windows_guide ${PROJECT_BINARY_DIR}/README-Windows.txt)
   file(CONFIGURE OUTPUT ${windows_guide} CONTENT "${guide}" @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${windows_guide} ${PROJECT_SOURCE_DIR}/res/help.html DESTINATION . COMPONENT cli)
+  # The files the guide's examples convert.
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples COMPONENT cli)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT cli)
   if(MIRAVEL_ICAL)
     # libical is linked in statically, under the Mozilla Public License 2.0.
@@ -69,6 +72,7 @@ if(WIN32)
     return()
   endif()
   set(setup ${PROJECT_BINARY_DIR}/miravel-${PROJECT_VERSION}-setup.exe)
+  file(GLOB_RECURSE examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*)
   add_custom_command(OUTPUT ${setup}
     COMMAND ${CMAKE_COMMAND} -DBINARY_DIR=${PROJECT_BINARY_DIR} -DSTAGE=${PROJECT_BINARY_DIR}/installer-stage
             -DMAKENSIS=${MAKENSIS} -DNSI=${windows_dir}/miravel.nsi -DOUTFILE=${setup}
@@ -77,7 +81,7 @@ if(WIN32)
             -DICON=${PROJECT_SOURCE_DIR}/res/miravel.ico -P ${PROJECT_SOURCE_DIR}/cmake/WindowsInstaller.cmake
     DEPENDS miravel-convert $<TARGET_NAME_IF_EXISTS:miravel> ${windows_dir}/miravel.nsi
             ${windows_guide} ${PROJECT_SOURCE_DIR}/res/help.html ${PROJECT_SOURCE_DIR}/LICENSE
-            ${PROJECT_SOURCE_DIR}/cmake/WindowsInstaller.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/WindowsInstaller.cmake ${examples}
     COMMENT "Making miravel-${PROJECT_VERSION}-setup.exe"
     VERBATIM)
   add_custom_target(installer ALL DEPENDS ${setup})

@@ -2,10 +2,11 @@
 # The Windows build of miravel-convert under Wine, against the Linux build:
 # every example of the README, run one after another, gives the same
 # output bytes and exit code (an .ics file exit 6 where the build has no
-# iCalendar), and a Japanese file name, one file under the names Windows
-# gives it, a folder as input and two conversions into one output at once
-# do what they should; a UTF-8 input is told what to do in PowerShell, and
-# an output that does not open says why.
+# iCalendar), and Japanese names of files and of an --output-dir folder,
+# one file under the names Windows gives it, a folder as input and two
+# conversions into one output at once do what they should; a UTF-8 input
+# is told what to do in PowerShell, and an output that does not open says
+# why.
 #   windows_check.sh LINUX_CONVERT WINDOWS_EXE README EXAMPLES_DIR
 set -euo pipefail
 . "$(dirname "$0")/../scripts/lib.sh"
@@ -49,6 +50,8 @@ office=(--link=office --type=schedule --mode=to-organizer)
 cp in.csv 予定.csv
 windows "${office[@]}" 予定.csv 変換後.csv >/dev/null 2>&1 || fail "a Japanese name: exit $?"
 cmp -s 変換後.csv expected.csv || fail "a Japanese name: another output"
+windows "${office[@]}" --output-dir=出力先 予定.csv >/dev/null 2>&1 || fail "a Japanese folder for --output-dir: exit $?"
+cmp -s 出力先/予定.csv expected.csv || fail "a Japanese folder for --output-dir: no output under the names given"
 
 ln in.csv hard.csv
 for other in '.\in.csv' 'IN.CSV' hard.csv "$(pwd)/in.csv"; do
@@ -99,5 +102,5 @@ done
 [ "$(printf '%s\n' "${reasons[@]}" | sort -u | wc -l)" = 2 ] || fail "the outputs' reasons are not told apart: ${reasons[*]}"
 
 finish
-echo "windows: a Japanese name, one file under four names, a folder, two at once: as they should"
+echo "windows: Japanese names, one file under four names, a folder, two at once: as they should"
 echo "windows: a UTF-8 input is told the PowerShell line; outputs that do not open say why: ${reasons[*]}"

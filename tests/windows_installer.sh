@@ -5,8 +5,9 @@
 # (which must come back as it was). Each time the installed files are the
 # ZIP's, the Start menu, the PATH and Apps & features hold what they should,
 # the installed miravel-convert converts and exports an example as the Linux
-# build does (found through the PATH where it was added), and after the
-# uninstaller and a restart nothing is left of it: the files and both
+# build does (found through the PATH where it was added), the guide's
+# commands run as they are written where it installs by default, and after
+# the uninstaller and a restart nothing is left of it: the files and both
 # registry hives are as they were.
 #   windows_installer.sh SETUP_EXE ZIP LINUX_CONVERT EXAMPLES_DIR
 set -euo pipefail
@@ -24,9 +25,11 @@ reg_value() {
 mkdir "$work/zip"
 python3 -m zipfile -e "$zip" "$work/zip"
 package=$(find "$work/zip" -mindepth 1 -maxdepth 1 -type d)
-for name in miravel-convert.exe README-Windows.txt LICENSE.txt help.html; do
+for name in miravel-convert.exe README-Windows.txt LICENSE.txt help.html examples/zaurus-schedule.csv; do
   [ -f "$package/$name" ] || fail "the ZIP has no $name"
 done
+exports_calendar "$package/miravel-convert.exe" && ical=1 || ical=0
+guide_commands "$package/README-Windows.txt" "$work/guide"
 
 # What the user has, to hold what is left against (after a restart, where
 # asked, which takes away the uninstaller's copy of itself): the files of
@@ -73,12 +76,10 @@ cycle() {
   windir=$(reg_value "$key" InstallLocation)
   [ -n "$windir" ] || { fail "$name: no InstallLocation in Apps & features"; return; }
   dir=$("$wine" winepath -u "$windir" 2>/dev/null | tr -d '\r')
-  (cd "$dir" && ls | sort) >"$work/installed" || { fail "$name: nothing in $dir"; return; }
-  (cd "$package" && ls | sort && echo uninstall.exe) | sort >"$work/packed"
+  (cd "$dir" && find . -mindepth 1 | sort) >"$work/installed" || { fail "$name: nothing in $dir"; return; }
+  (cd "$package" && find . -mindepth 1 && echo ./uninstall.exe) | sort >"$work/packed"
   diff "$work/packed" "$work/installed" >&2 || fail "$name: the installed files are not the ZIP's"
-  for f in "$package"/*; do
-    cmp -s "$f" "$dir/${f##*/}" || fail "$name: ${f##*/} is not the ZIP's"
-  done
+  diff -r "$package" "$dir" -x uninstall.exe >/dev/null || fail "$name: the installed files' bytes are not the ZIP's"
 
   [ "$(reg_value "$key" DisplayName)" = Miravel ] || fail "$name: DisplayName"
   [ "$(reg_value "$key" DisplayVersion)" = "$version" ] || fail "$name: DisplayVersion is not $version"
@@ -88,7 +89,7 @@ cycle() {
   quiet=$(reg_value "$key" QuietUninstallString)
   [ "$quiet" = "\"$windir\\uninstall.exe\" /S" ] || fail "$name: QuietUninstallString is $quiet"
   size=$(reg_value "$key" EstimatedSize)
-  kb=$(($(cat "$dir"/* | wc -c) / 1024))
+  kb=$(($(find "$dir" -type f -exec cat {} + | wc -c) / 1024))
   [ -n "$size" ] && [ $((size)) -ge $((kb - 8)) ] && [ $((size)) -le $((kb + 8)) ] ||
     fail "$name: EstimatedSize $size, not about $kb"
 
@@ -112,6 +113,19 @@ cycle() {
     fail "$name: the installed $program exited $?"
   cmp -s "$work/run/out.csv" "$work/run/expected.csv" || fail "$name: the installed program converts otherwise"
   cmp -s "$work/run/out.ics" "$work/run/expected.ics" || fail "$name: the installed program exports otherwise"
+
+  # The guide's commands as they are written, where it installs by default.
+  if [ "$name" = "as it comes" ]; then
+    local lang
+    for lang in ja en; do
+      rm -rf "$WINEPREFIX/drive_c/guide-$lang"
+      mkdir "$WINEPREFIX/drive_c/guide-$lang"
+      run_guide "C:\\guide-$lang" "$work/guide.$lang"
+      guide_made "$WINEPREFIX/drive_c/guide-$lang/Miravel" "$lang" "$ical"
+      rm -rf "$WINEPREFIX/drive_c/guide-$lang"
+    done
+    guide_ran=1
+  fi
 
   local uninstaller=${quiet% /S}
   "$wine" "${uninstaller//\"/}" /S && settle || fail "$name: the uninstaller exited $?"
@@ -137,6 +151,7 @@ last_user_path=
 cycle "as it comes" ""
 cycle "with /AddToPath" "" /AddToPath
 cycle "with /AddToPath beside a PATH" 'C:\Tools;C:\Program Files\Other' /AddToPath '/D=C:\Miravel'
+[ "${guide_ran:-0}" = 1 ] || fail "the guide's commands never ran where it installs"
 
 finish installer
 echo "windows: installed, run and uninstalled three times, nothing left"

@@ -2,10 +2,12 @@
 ; needed, into %LOCALAPPDATA%\Programs\Miravel, with Start-menu entries,
 ; the folder optionally on the user's PATH, and an entry in Apps & features.
 ; It holds the files the ZIP holds: cmake/WindowsInstaller.cmake stages
-; them in STAGE and lists them in FILES. "/S" installs silently,
+; them in STAGE and writes what installs and removes them in INSTALL_LIST
+; and UNINSTALL_LIST. "/S" installs silently,
 ; "/AddToPath" ticks the PATH, "/D=FOLDER" (last) chooses the folder.
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.5 -DVERSION4=1.5.0.0 -DPUBLISHER=... -DHOMEPAGE=...
-;            -DICON=... -DSTAGE=... -DFILES=... -DLICENSE_PAGE=... -DOUTFILE=... miravel.nsi
+;            -DICON=... -DSTAGE=... -DINSTALL_LIST=... -DUNINSTALL_LIST=... -DLICENSE_PAGE=...
+;            -DOUTFILE=... miravel.nsi
 Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
@@ -78,19 +80,10 @@ LangString ShowGuide ${LANG_ENGLISH} "Open README-Windows.txt"
 LangString PathTooLong ${LANG_JAPANESE} "ユーザーの PATH が長すぎるため、変更しませんでした。"
 LangString PathTooLong ${LANG_ENGLISH} "The user's PATH is too long to change safely; it was left as it is."
 
-!macro InstallFile NAME
-  File "${STAGE}/${NAME}"
-!macroend
-!macro RemoveFile NAME
-  Delete "$INSTDIR\${NAME}"
-!macroend
-
 Section "$(ProgramSection)" ProgramSection
   SectionIn RO
   SetOutPath "$INSTDIR"
-  !define FILE_ACTION InstallFile
-  !include "${FILES}"
-  !undef FILE_ACTION
+  !include "${INSTALL_LIST}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 SectionEnd
 
@@ -179,9 +172,7 @@ Function .onInit
 FunctionEnd
 
 Section "Uninstall"
-  !define FILE_ACTION RemoveFile
-  !include "${FILES}"
-  !undef FILE_ACTION
+  !include "${UNINSTALL_LIST}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   ; Made by the first program installed per user; gone again when empty.
