@@ -2,13 +2,13 @@
 # Runs the README's commands that install Miravel (the blocks marked
 # "run by: tests/readme_install.sh") as they are written, one after
 # another from the repository's root, as a reader who has run scripts/run:
-# the manuals in the build, the install under /usr/local and its undo, the
-# Debian packages built, installed and purged. After each it checks what
-# the command did: the manual shows, the installed programs run and find
-# their calendar module, the undo leaves /usr/local as it was, the packages
-# are installed and then gone. A "sudo" before a command is left out as
-# root, as the README says; apt's question is answered yes, as a reader
-# would. It changes the system: for a machine of its own (CI's).
+# man and the manuals in the build, the install under /usr/local and its
+# undo, the Debian packages built, installed and purged. After each it
+# checks what the command did: the manual shows, the installed programs
+# run and find their calendar module, the undo leaves /usr/local as it
+# was, the packages are installed and then gone. A "sudo" before a command
+# is left out as root, as the README says; apt's question is answered yes,
+# as a reader would. It changes the system: for a machine of its own (CI's).
 #   readme_install.sh README
 set -euo pipefail
 . "$(dirname "$0")/../scripts/lib.sh"
@@ -36,9 +36,11 @@ converts() {
 }
 installed() { dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'; }
 
-# What each command must have done, by the command.
+# What each command must have done, by the command (without its comment).
 check() {
   case $1 in
+    "sudo apt-get install man-db")
+      command -v man >/dev/null || fail "$1 gave no man" ;;
     "man build/release/cli/miravel-convert.1" | "man build/release/app/miravel.1")
       grep -q "^NAME" "$work/stdout" && grep -q "miravel" "$work/stdout" || fail "$1 shows no manual" ;;
     "sudo cmake --install build/release")
@@ -73,7 +75,7 @@ while IFS= read -r line; do
     fail "exit $status: $line"
     continue
   fi
-  check "$line"
+  check "$(sed -E 's/ +#.*$//' <<<"$line")"
 done <<<"$lines"
 
 if [ "$failures" -gt 0 ]; then
