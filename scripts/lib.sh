@@ -85,6 +85,8 @@ PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils)
 # in Japanese: made where it is not there yet.
 need_japanese_locale() {
   locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8' && return 0
+  # localedef's sources: the locale's definition and the character maps.
+  need_packages locales
   as_root "The tests need the Japanese locale." "localedef -i ja_JP -f UTF-8 ja_JP.UTF-8"
   echo "Making the locale ja_JP.UTF-8"
   "${ROOT[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
