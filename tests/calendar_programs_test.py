@@ -25,12 +25,20 @@ import urllib.error
 import urllib.parse
 import urllib.request
 
+if sys.argv[1:] == ["--help"]:
+    print(__doc__)
+    sys.exit(0)
+if len(sys.argv) != 3:
+    sys.exit(__doc__)
+
 import vobject
 
 CONVERT, EXAMPLES = sys.argv[1], sys.argv[2]
 RUN_DATE = "2026-12-20"
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+# Imported without leaving their bytecode in the source tree.
+sys.dont_write_bytecode = True
 from ics_import_test import generated, lines  # noqa: E402
 from ics_parsers_test import OPTIONS, csv, expected, sjis  # noqa: E402
 
