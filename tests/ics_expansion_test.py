@@ -20,6 +20,12 @@ import tempfile
 import unittest
 import zoneinfo
 
+if sys.argv[1:] == ["--help"]:
+    print(__doc__)
+    sys.exit(0)
+if len(sys.argv) < 2:
+    sys.exit(__doc__)
+
 import dateutil.rrule
 import icalendar
 import recurring_ical_events
