@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # The inputs, as ics_parsers_test.py makes them: one "NAME OPTIONS..." line each.
 mkdir "$work/in" "$work/linux" "$work/windows"
-/usr/bin/python3 - "$here" "$examples" "$work/in" >"$work/cases" <<'EOF'
+/usr/bin/python3 -B - "$here" "$examples" "$work/in" >"$work/cases" <<'EOF'
 import os, sys
 here, examples, out = sys.argv[1:4]
 sys.argv = [sys.argv[0], "", examples]
