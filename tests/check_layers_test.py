@@ -63,6 +63,11 @@ CASES = [
 
 
 def main():
+    if sys.argv[1:] == ["--help"]:
+        print(__doc__)
+        return 0
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
     check = sys.argv[1]
     failures = []
     for file, include, verdict in CASES:
