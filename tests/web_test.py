@@ -514,10 +514,11 @@ def screenshot(page, path):
 def main():
     DOWNLOADS.mkdir(parents=True)
     server, address = start_server()
-    driver = start_browser()
-    page = Page(driver, address)
+    driver = None
     passed = failed = 0
     try:
+        driver = start_browser()
+        page = Page(driver, address)
         tests = [test_every_converter, test_code_page, test_messages, test_utf8_input, test_check, test_drop,
                  test_result, test_names_help_and_version, test_keyboard, test_large_file,
                  lambda p: test_offline(p, server)]
@@ -538,7 +539,9 @@ def main():
             if name == "messages" and SCREENSHOT:
                 screenshot(page, SCREENSHOT)
     finally:
-        driver.quit()
+        # The server goes too when the browser did not start.
+        if driver is not None:
+            driver.quit()
         server.kill()
         shutil.rmtree(WORK, ignore_errors=True)
     print(f"web: {passed} passed, {failed} failed")
