@@ -7,6 +7,9 @@
 #define MIRAVEL_CONVERT_CONVERTERS_H_
 
 #include <array>
+#include <cstddef>
+#include <string_view>
+#include <utility>
 
 #include "convert/anniversary.h"
 #include "convert/choices.h"
@@ -65,6 +68,43 @@ static_assert(SplitHoldsEveryRecord(), "a format with more fields than Record::S
 
 inline constexpr const auto& kConverters = converters_internal::kList;
 inline constexpr const auto& kRefusals = converters_internal::kRefusals;
+
+namespace converters_internal {
+// The formats of the rows, inputs and outputs, each once, in the order the
+// rows name them first; and how many of them there are.
+constexpr auto EachFormat() {
+  std::array<const Format*, 2 * kList.size()> formats{};
+  std::size_t n = 0;
+  for (const ConverterEntry& e : kList) {
+    for (const Format* format : {e.converter->input, e.converter->output}) {
+      bool seen = false;
+      for (std::size_t i = 0; i < n; ++i) seen = seen || formats[i]->key == format->key;
+      if (!seen) formats[n++] = format;
+    }
+  }
+  return std::pair{formats, n};
+}
+inline constexpr auto kFormatList = [] {
+  constexpr auto each = EachFormat();
+  std::array<const Format*, each.second> formats{};
+  for (std::size_t i = 0; i < each.second; ++i) formats[i] = each.first[i];
+  return formats;
+}();
+}  // namespace converters_internal
+
+// Every format that a converter reads or writes.
+inline constexpr const auto& kFormats = converters_internal::kFormatList;
+
+// This build's own entry of a format that another build of the same
+// sources hands it: a module loaded apart from the program holds copies of
+// its own of the formats and their code, and works with those. Found by
+// its key; a format that no entry has is taken as it is given.
+constexpr const Format& OwnFormat(const Format& given) {
+  for (const Format* f : kFormats) {
+    if (f->key == given.key) return *f;
+  }
+  return given;
+}
 
 // The row that serves the combination, or null.
 constexpr const ConverterEntry* FindConverter(LinkFormat link, Direction direction, DataType type) {

@@ -1,28 +1,130 @@
-// The seven CSV file formats as the frame sees them: their header lines,
-// how many commas each record line of them holds, and how their records
-// are read as items.
+// The seven CSV file formats, each whole in its entry: its header lines,
+// how many commas its records hold, how a record is read as an item and
+// written from one, and what its records can hold. Nothing else tells one
+// format from another: what differs between them is a piece of the entry.
 #ifndef MIRAVEL_CONVERT_FORMATS_H_
 #define MIRAVEL_CONVERT_FORMATS_H_
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "convert/item.h"
 #include "convert/sjis_literal.h"
 
 namespace miravel {
 
+class LineBuilder;
+struct RecordContext;  // converter.h
+
+// Appends the record line of `item`, an item of the format's kind, without
+// a line end, as the converters write theirs. item.text and item.category
+// are the fields as written, quoted; the fields that items have no place
+// for hold what the converters write there.
+using WriteRecord = void (*)(const Item& item, const RecordContext& context, LineBuilder& out);
+
+// The years a format's dates can hold, both included.
+struct Years {
+  int first, last;
+  constexpr bool Hold(int year) const { return year >= first && year <= last; }
+};
+inline constexpr Years kFourDigitYears{1, 9999};
+// The Zaurus's two-digit years stand for 1969 to 2068.
+inline constexpr Years kTwoDigitYears{1969, 2068};
+// An Organizer 97 ToDo date whose year begins with 0 is no date.
+inline constexpr Years kToDoYears{1000, 9999};
+
+// A piece that every format's entry gives: it has no default, so an entry
+// that leaves one out does not compile.
+template <class T>
+struct Given {
+  template <class U>
+    requires std::convertible_to<U, T>
+  constexpr Given(U&& given) : value(std::forward<U>(given)) {}
+  T value;
+};
+
+// A time of day.
+struct DayTime {
+  int hour, minute, second;
+  friend bool operator==(const DayTime&, const DayTime&) = default;
+};
+
+// What a format's schedule entries keep of their times.
+struct Times {
+  // An end date of its own (the Zaurus's entry ends on the start's date,
+  // or on the next day when earlier).
+  Given<bool> end_date;
+  // Times to the second (ZDTRAN's are to the minute).
+  Given<bool> seconds;
+  // An entry of whole days runs from the first one's midnight to this
+  // time of the last (the Zaurus: 23:59:59 of its one date; ZDTRAN:
+  // 23:59), or where none, to the midnight after it (Organizer 97).
+  Given<std::optional<DayTime>> whole_days_until;
+};
+// The times of the formats of dates alone: anniversaries, tasks.
+inline constexpr Times kDatesOnly{.end_date = false, .seconds = false, .whole_days_until = std::nullopt};
+
+// What the records of a format hold, each piece named in its entry.
+struct Holds {
+  // The kind of item.
+  Given<Item::Kind> kind;
+  // The years its dates can be of; none for a format that keeps no year
+  // (a Zaurus anniversary: month and day), which takes a date of any year.
+  Given<std::optional<Years>> years;
+  // Organizer 97's ｶﾃｺﾞﾘ.
+  Given<bool> category;
+  // Anniversaries: one may come only once (Organizer 97's 毎年表示 0);
+  // elsewhere every anniversary comes back each year.
+  Given<bool> once;
+  Given<Times> times;
+};
+
+constexpr int CommaCount(std::string_view s) {
+  return static_cast<int>(std::count(s.begin(), s.end(), ','));
+}
+
+// Made only from every piece: a format without one does not compile.
 struct Format {
-  // A short name for scripts and reports: "zaurus-schedule".
+  constexpr Format(std::string_view format_key, ReadItem reader, WriteRecord writer, const Holds& holds,
+                   std::string_view first_header)
+      : Format(format_key, reader, writer, holds, first_header, {}, 1) {}
+  // ZDTRAN's schedule, whose files begin with two header lines.
+  constexpr Format(std::string_view format_key, ReadItem reader, WriteRecord writer, const Holds& holds,
+                   std::string_view first_header, std::string_view second_header)
+      : Format(format_key, reader, writer, holds, first_header, second_header, 2) {}
+
+  // Whether its dates can be of this year.
+  constexpr bool HoldsYear(int year) const { return !years || years->Hold(year); }
+
+  // A short name for scripts and reports, and its example file's:
+  // "zaurus-schedule".
   std::string_view key;
-  // Header lines in file order, each without its line end. Only ZDTRAN
-  // schedules have a second one.
+  // Header lines in file order, each without its line end.
   std::string_view header[2];
   std::size_t header_count;
   // A record has exactly as many commas as the (first) header line.
   int record_commas;
   ReadItem read_item;
+  WriteRecord write_record;
+  // What its records hold (Holds, Times).
+  Item::Kind kind;
+  std::optional<Years> years;
+  bool category, once;
+  bool end_date, seconds;
+  std::optional<DayTime> whole_days_until;
+
+ private:
+  constexpr Format(std::string_view format_key, ReadItem reader, WriteRecord writer, const Holds& holds,
+                   std::string_view first_header, std::string_view second_header, std::size_t headers)
+      : key(format_key), header{first_header, second_header}, header_count(headers),
+        record_commas(CommaCount(first_header)), read_item(reader), write_record(writer),
+        kind(holds.kind.value), years(holds.years.value), category(holds.category.value), once(holds.once.value),
+        end_date(holds.times.value.end_date.value), seconds(holds.times.value.seconds.value),
+        whole_days_until(holds.times.value.whole_days_until.value) {}
 };
 
 namespace headers {
@@ -43,35 +145,47 @@ inline constexpr auto kOrganizerToDo = Sjis(
     R"("ｼｰｸﾚｯﾄ","ｶﾃｺﾞﾘ","開始日","期日","内容","ｺｽﾄｺｰﾄﾞ","顧客ｺｰﾄﾞ","優先順位","終了日","状況")");
 }  // namespace headers
 
-constexpr int CommaCount(std::string_view s) {
-  return static_cast<int>(std::count(s.begin(), s.end(), ','));
-}
+// Each format's reader of items (item.cc) and writer of records
+// (record_writer.cc).
+ItemRead ReadZaurusScheduleItem(const Record& r);
+ItemRead ReadOrganizerScheduleItem(const Record& r);
+ItemRead ReadZdtranScheduleItem(const Record& r);
+ItemRead ReadZaurusAnniversaryItem(const Record& r);
+ItemRead ReadOrganizerAnniversaryItem(const Record& r);
+ItemRead ReadZaurusActionListItem(const Record& r);
+ItemRead ReadOrganizerToDoItem(const Record& r);
+void WriteZaurusScheduleRecord(const Item& item, const RecordContext& context, LineBuilder& out);
+void WriteOrganizerScheduleRecord(const Item& item, const RecordContext& context, LineBuilder& out);
+void WriteZdtranScheduleRecord(const Item& item, const RecordContext& context, LineBuilder& out);
+void WriteZaurusAnniversaryRecord(const Item& item, const RecordContext& context, LineBuilder& out);
+void WriteOrganizerAnniversaryRecord(const Item& item, const RecordContext& context, LineBuilder& out);
+void WriteZaurusActionListRecord(const Item& item, const RecordContext& context, LineBuilder& out);
+void WriteOrganizerToDoRecord(const Item& item, const RecordContext& context, LineBuilder& out);
 
-constexpr Format MakeFormat(std::string_view key, ReadItem read_item, std::string_view header,
-                            std::string_view second_header = {}) {
-  return {key, {header, second_header}, second_header.empty() ? 1u : 2u, CommaCount(header),
-          read_item};
-}
+// clang-format off
+inline constexpr Times kZaurusScheduleTimes{.end_date = false, .seconds = true, .whole_days_until = DayTime{23, 59, 59}};
+inline constexpr Times kOrganizerScheduleTimes{.end_date = true, .seconds = true, .whole_days_until = std::nullopt};
+inline constexpr Times kZdtranScheduleTimes{.end_date = true, .seconds = false, .whole_days_until = DayTime{23, 59, 0}};
 
-inline constexpr Format kZaurusScheduleFormat =
-    MakeFormat("zaurus-schedule", ReadZaurusScheduleItem, headers::kZaurusSchedule);
-inline constexpr Format kOrganizerScheduleFormat =
-    MakeFormat("organizer-schedule", ReadOrganizerScheduleItem, headers::kOrganizerSchedule);
-inline constexpr Format kZdtranScheduleFormat = MakeFormat(
-    "zdtran-schedule", ReadZdtranScheduleItem, headers::kZdtranFirst, headers::kZdtranSecond);
-inline constexpr Format kZaurusAnniversaryFormat =
-    MakeFormat("zaurus-anniversary", ReadZaurusAnniversaryItem, headers::kZaurusAnniversary);
-inline constexpr Format kOrganizerAnniversaryFormat = MakeFormat(
-    "organizer-anniversary", ReadOrganizerAnniversaryItem, headers::kOrganizerAnniversary);
-inline constexpr Format kZaurusActionListFormat =
-    MakeFormat("zaurus-todo", ReadZaurusActionListItem, headers::kZaurusActionList);
-inline constexpr Format kOrganizerToDoFormat =
-    MakeFormat("organizer-todo", ReadOrganizerToDoItem, headers::kOrganizerToDo);
+inline constexpr Holds kZaurusScheduleHolds{.kind = Item::kEvent, .years = kTwoDigitYears, .category = false, .once = false, .times = kZaurusScheduleTimes};
+inline constexpr Holds kOrganizerScheduleHolds{.kind = Item::kEvent, .years = kFourDigitYears, .category = true, .once = false, .times = kOrganizerScheduleTimes};
+inline constexpr Holds kZdtranScheduleHolds{.kind = Item::kEvent, .years = kFourDigitYears, .category = false, .once = false, .times = kZdtranScheduleTimes};
+inline constexpr Holds kZaurusAnniversaryHolds{.kind = Item::kAnniversary, .years = std::nullopt, .category = false, .once = false, .times = kDatesOnly};
+inline constexpr Holds kOrganizerAnniversaryHolds{.kind = Item::kAnniversary, .years = kFourDigitYears, .category = true, .once = true, .times = kDatesOnly};
+inline constexpr Holds kZaurusActionListHolds{.kind = Item::kTask, .years = kTwoDigitYears, .category = false, .once = false, .times = kDatesOnly};
+inline constexpr Holds kOrganizerToDoHolds{.kind = Item::kTask, .years = kToDoYears, .category = true, .once = false, .times = kDatesOnly};
 
-// Whether two formats are one: told by their keys, not their addresses, so
-// that a format passed to a module loaded apart from the program (which
-// holds its own copies of the formats) is still known there.
-constexpr bool SameFormat(const Format& a, const Format& b) { return a.key == b.key; }
+inline constexpr Format kZaurusScheduleFormat("zaurus-schedule", ReadZaurusScheduleItem, WriteZaurusScheduleRecord, kZaurusScheduleHolds, headers::kZaurusSchedule);
+inline constexpr Format kOrganizerScheduleFormat("organizer-schedule", ReadOrganizerScheduleItem, WriteOrganizerScheduleRecord, kOrganizerScheduleHolds, headers::kOrganizerSchedule);
+inline constexpr Format kZdtranScheduleFormat("zdtran-schedule", ReadZdtranScheduleItem, WriteZdtranScheduleRecord, kZdtranScheduleHolds,
+                                              headers::kZdtranFirst, headers::kZdtranSecond);
+inline constexpr Format kZaurusAnniversaryFormat("zaurus-anniversary", ReadZaurusAnniversaryItem, WriteZaurusAnniversaryRecord, kZaurusAnniversaryHolds, headers::kZaurusAnniversary);
+inline constexpr Format kOrganizerAnniversaryFormat("organizer-anniversary", ReadOrganizerAnniversaryItem, WriteOrganizerAnniversaryRecord, kOrganizerAnniversaryHolds, headers::kOrganizerAnniversary);
+// Keyed "todo", the command line's word for the data type: the key names
+// the example file and the benchmarks' rows.
+inline constexpr Format kZaurusActionListFormat("zaurus-todo", ReadZaurusActionListItem, WriteZaurusActionListRecord, kZaurusActionListHolds, headers::kZaurusActionList);
+inline constexpr Format kOrganizerToDoFormat("organizer-todo", ReadOrganizerToDoItem, WriteOrganizerToDoRecord, kOrganizerToDoHolds, headers::kOrganizerToDo);
+// clang-format on
 
 // Where a record's secret mark is read: the byte after the opening quote
 // of a Zaurus record's first field, the same byte of a ZDTRAN record's
@@ -88,7 +202,7 @@ namespace organizer_schedule { enum Field { kSecret = 1, kCategory, kStart, kEnd
 namespace zdtran_schedule { enum Field { kKind = 1, kSecret, kStart, kEnd, kAlarmTime, kAlarm, kText }; }
 namespace zaurus_anniversary { enum Field { kSecret = 1, kMonthDay, kText }; }
 namespace organizer_anniversary { enum Field { kSecret = 1, kCategory, kDate, kText, kCost, kCustomer, kYearly, kZodiac }; }
-namespace zaurus_todo { enum Field { kSecret = 1, kCheck, kPriority, kText, kDealtWith, kDue, kWritten }; }
+namespace zaurus_action_list { enum Field { kSecret = 1, kCheck, kPriority, kText, kDealtWith, kDue, kWritten }; }
 namespace organizer_todo { enum Field { kSecret = 1, kCategory, kStart, kDue, kText, kCost, kCustomer, kPriority, kEnd, kStatus }; }
 // clang-format on
 

@@ -46,7 +46,7 @@ std::optional<DateTime> DateTimeOf(const Stamp& s) {
 
 // A field holds the fixed places its reader takes, line end aside; the
 // readers would make a missing byte a 0.
-bool Holds(std::string_view field, std::size_t bytes) { return WithoutLineEnd(field).size() >= bytes; }
+bool LongEnough(std::string_view field, std::size_t bytes) { return WithoutLineEnd(field).size() >= bytes; }
 
 constexpr std::size_t kZaurusDateBytes = 8;      // YY/MM/DD, and HH:MM:SS
 constexpr std::size_t kZdtranDateBytes = 9;      // "YYYYMMDD
@@ -58,6 +58,20 @@ constexpr std::size_t kAnniversaryLineBytes = 12;
 using Kind = Flaw::Kind;
 
 ItemRead Bad(Kind kind, int field) { return {std::nullopt, {kind, field}}; }
+
+// Field n of a header line, without its quotes.
+std::string_view HeaderName(std::string_view header, int n) {
+  for (int i = 1; i < n; ++i) {
+    std::size_t comma = header.find(',');
+    if (comma == std::string_view::npos) return {};
+    header.remove_prefix(comma + 1);
+  }
+  header = header.substr(0, header.find(','));
+  if (header.size() >= 2 && header.front() == '"' && header.back() == '"') {
+    header = header.substr(1, header.size() - 2);
+  }
+  return header;
+}
 
 // The end where it lies after the start: an earlier time on the same date
 // is on the next day, and an end no later than that has no place.
@@ -89,8 +103,8 @@ std::optional<Flaw> Check(const Stamp& s, Fields at, DateTime* out) {
 
 // A stamp field long enough for its date but not its time has a bad time.
 std::optional<Flaw> Short(std::string_view field, int n, std::size_t date_bytes, std::size_t bytes) {
-  if (!Holds(field, date_bytes)) return Flaw{Kind::kDate, n};
-  if (!Holds(field, bytes)) return Flaw{Kind::kTime, n};
+  if (!LongEnough(field, date_bytes)) return Flaw{Kind::kDate, n};
+  if (!LongEnough(field, bytes)) return Flaw{Kind::kTime, n};
   return std::nullopt;
 }
 
@@ -109,56 +123,58 @@ ItemRead Event(bool secret, std::string_view text, const Stamp& start, Fields st
 
 bool AtMidnight(const DateTime& t) { return t.hour == 0 && t.minute == 0 && t.second == 0; }
 
-// An entry from a midnight to `hour:minute:second` of its end's date
-// covers whole days, the last of them the end's: the Zaurus keeps a day
-// from 00:00:00 to 23:59:59, ZDTRAN from 0000 to 2359.
-ItemRead WholeDaysUntil(ItemRead read, int hour, int minute, int second) {
+// An entry from a midnight to the time of day that its format ends whole
+// days at covers whole days: to that time of the last of them, or where
+// the format names none, to the midnight after it.
+ItemRead WholeDays(ItemRead read, const Format& format) {
   Item* item = read.item ? &*read.item : nullptr;
-  if (item != nullptr && item->end && AtMidnight(item->start) && item->end->hour == hour &&
-      item->end->minute == minute && item->end->second == second) {
-    item->last_day = item->end->date;
+  if (item == nullptr || !item->end || !AtMidnight(item->start)) return read;
+  const DateTime& end = *item->end;
+  if (format.whole_days_until) {
+    if (DayTime{end.hour, end.minute, end.second} == *format.whole_days_until) item->last_day = end.date;
+  } else if (AtMidnight(end)) {
+    item->last_day = DateOfDay(DayNumber(end.date) - 1);
   }
   return read;
 }
 
-ItemRead ZaurusEvent(const Record& r) {
+}  // namespace
+
+ItemRead ReadZaurusScheduleItem(const Record& r) {
   using namespace zaurus_schedule;
-  if (!Holds(r.field(kDate), kZaurusDateBytes)) return Bad(Kind::kDate, kDate);
+  if (!LongEnough(r.field(kDate), kZaurusDateBytes)) return Bad(Kind::kDate, kDate);
   for (int f : {kStart, kEnd}) {
-    if (!Holds(r.field(f), kZaurusDateBytes)) return Bad(Kind::kTime, f);
+    if (!LongEnough(r.field(f), kZaurusDateBytes)) return Bad(Kind::kTime, f);
   }
   Stamp day = FromZaurusDate(r.field(kDate));
-  return WholeDaysUntil(Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)), {kDate, kStart},
-                              WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd}),
-                        23, 59, 59);
+  return WholeDays(Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)), {kDate, kStart},
+                         WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd}),
+                   kZaurusScheduleFormat);
 }
 
-ItemRead OrganizerEvent(const Record& r) {
+ItemRead ReadOrganizerScheduleItem(const Record& r) {
   using namespace organizer_schedule;
   for (int f : {kStart, kEnd}) {
     if (auto flaw = Short(r.field(f), f, kOrganizerDateBytes, kOrganizerBytes)) return {std::nullopt, *flaw};
   }
   ItemRead read = Event(OrganizerSecret(r), r.field(kText), FromOrganizer(r.field(kStart)), {kStart, kStart},
                         FromOrganizer(r.field(kEnd)), {kEnd, kEnd});
-  if (!read.item) return read;
-  read.item->category = r.field(kCategory);
-  // Organizer 97 keeps whole days from a midnight to a later one.
-  if (read.item->end && AtMidnight(read.item->start) && AtMidnight(*read.item->end)) {
-    read.item->last_day = DateOfDay(DayNumber(read.item->end->date) - 1);
-  }
-  return read;
+  if (read.item) read.item->category = r.field(kCategory);
+  return WholeDays(read, kOrganizerScheduleFormat);
 }
 
 // ZDTRAN carries no seconds: they read as 00.
-ItemRead ZdtranEvent(const Record& r) {
+ItemRead ReadZdtranScheduleItem(const Record& r) {
   using namespace zdtran_schedule;
   for (int f : {kStart, kEnd}) {
     if (auto flaw = Short(r.field(f), f, kZdtranDateBytes, kZdtranBytes)) return {std::nullopt, *flaw};
   }
-  return WholeDaysUntil(Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), {kStart, kStart},
-                              FromZdtran(r.field(kEnd)), {kEnd, kEnd}),
-                        23, 59, 0);
+  return WholeDays(Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), {kStart, kStart},
+                         FromZdtran(r.field(kEnd)), {kEnd, kEnd}),
+                   kZdtranScheduleFormat);
 }
+
+namespace {
 
 ItemRead Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, int field) {
   Item item;
@@ -180,25 +196,29 @@ ItemRead Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, i
   return {item, {}};
 }
 
-ItemRead ZaurusAnniversary(const Record& r) {
+// Only a 毎年表示 of 0 says the date comes once.
+bool Yearly(std::string_view flag) { return flag != "0"; }
+
+}  // namespace
+
+ItemRead ReadZaurusAnniversaryItem(const Record& r) {
   using namespace zaurus_anniversary;
   std::string_view line = r.line();
-  if (!Holds(line, kAnniversaryLineBytes)) return Bad(Kind::kDate, kMonthDay);
+  if (!LongEnough(line, kAnniversaryLineBytes)) return Bad(Kind::kDate, kMonthDay);
   Stamp s{{'1', '9', '0', '4'}, {line[7], line[8]}, {line[10], line[11]}, {}, {}, {}};
   return Anniversary(ZaurusAnniversarySecret(r), r.field(kText), s, true, kMonthDay);
 }
 
-// Only a 毎年表示 of 0 says the date comes once.
-bool Yearly(std::string_view flag) { return flag != "0"; }
-
-ItemRead OrganizerAnniversary(const Record& r) {
+ItemRead ReadOrganizerAnniversaryItem(const Record& r) {
   using namespace organizer_anniversary;
-  if (!Holds(r.field(kDate), kOrganizerDateBytes)) return Bad(Kind::kDate, kDate);
+  if (!LongEnough(r.field(kDate), kOrganizerDateBytes)) return Bad(Kind::kDate, kDate);
   ItemRead read = Anniversary(OrganizerAnniversarySecret(r), r.field(kText), FromOrganizer(r.field(kDate)),
                               Yearly(r.field(kYearly)), kDate);
   if (read.item) read.item->category = r.field(kCategory);
   return read;
 }
+
+namespace {
 
 // A task's date: none where the file holds none; a date there that is not
 // a real one is the record's flaw.
@@ -207,16 +227,16 @@ struct TaskDate {
   std::optional<Date> date;
 };
 
-TaskDate ZaurusTaskDate(std::string_view field) {
+TaskDate ZaurusActionListDate(std::string_view field) {
   if (!ZaurusHasDate(field)) return {};
-  if (!Holds(field, kZaurusDateBytes)) return {false, {}};
+  if (!LongEnough(field, kZaurusDateBytes)) return {false, {}};
   std::optional<Date> d = DateOf(FromZaurusDate(field));
   return {d.has_value(), d};
 }
 
-TaskDate OrganizerTaskDate(std::string_view field) {
+TaskDate OrganizerToDoDate(std::string_view field) {
   if (!OrganizerHasDate(field)) return {};
-  if (!Holds(field, kOrganizerDateBytes)) return {false, {}};
+  if (!LongEnough(field, kOrganizerDateBytes)) return {false, {}};
   std::optional<Date> d = DateOf(FromOrganizer(field));
   return {d.has_value(), d};
 }
@@ -242,47 +262,27 @@ ItemRead Task(bool secret, std::string_view text, bool done, int priority_row, c
   return {item, {}};
 }
 
-ItemRead ZaurusTask(const Record& r) {
-  using namespace zaurus_todo;
-  TaskDates d{ZaurusTaskDate(r.field(kWritten)), ZaurusTaskDate(r.field(kDue)),
-              ZaurusTaskDate(r.field(kDealtWith)), kWritten, kDue, kDealtWith};
+}  // namespace
+
+ItemRead ReadZaurusActionListItem(const Record& r) {
+  using namespace zaurus_action_list;
+  TaskDates d{ZaurusActionListDate(r.field(kWritten)), ZaurusActionListDate(r.field(kDue)),
+              ZaurusActionListDate(r.field(kDealtWith)), kWritten, kDue, kDealtWith};
   return Task(ZaurusSecret(r), WithoutLineEnd(r.field(kText)), ZaurusDone(r),
               ZaurusPriorityRow(r.field(kPriority)), d);
 }
 
-ItemRead OrganizerTask(const Record& r) {
+ItemRead ReadOrganizerToDoItem(const Record& r) {
   using namespace organizer_todo;
-  TaskDates d{OrganizerTaskDate(r.field(kStart)), OrganizerTaskDate(r.field(kDue)),
-              OrganizerTaskDate(r.field(kEnd)), kStart, kDue, kEnd};
+  TaskDates d{OrganizerToDoDate(r.field(kStart)), OrganizerToDoDate(r.field(kDue)),
+              OrganizerToDoDate(r.field(kEnd)), kStart, kDue, kEnd};
   ItemRead read = Task(OrganizerSecret(r), r.field(kText), OrganizerDone(r),
                        OrganizerPriorityRow(r.field(kPriority)), d);
   if (read.item) read.item->category = r.field(kCategory);
   return read;
 }
 
-// Field n of a header line, without its quotes.
-std::string_view HeaderName(std::string_view header, int n) {
-  for (int i = 1; i < n; ++i) {
-    std::size_t comma = header.find(',');
-    if (comma == std::string_view::npos) return {};
-    header.remove_prefix(comma + 1);
-  }
-  header = header.substr(0, header.find(','));
-  if (header.size() >= 2 && header.front() == '"' && header.back() == '"') {
-    header = header.substr(1, header.size() - 2);
-  }
-  return header;
-}
 
-}  // namespace
-
-ItemRead ReadZaurusScheduleItem(const Record& r) { return ZaurusEvent(r); }
-ItemRead ReadOrganizerScheduleItem(const Record& r) { return OrganizerEvent(r); }
-ItemRead ReadZdtranScheduleItem(const Record& r) { return ZdtranEvent(r); }
-ItemRead ReadZaurusAnniversaryItem(const Record& r) { return ZaurusAnniversary(r); }
-ItemRead ReadOrganizerAnniversaryItem(const Record& r) { return OrganizerAnniversary(r); }
-ItemRead ReadZaurusActionListItem(const Record& r) { return ZaurusTask(r); }
-ItemRead ReadOrganizerToDoItem(const Record& r) { return OrganizerTask(r); }
 
 std::string Unquoted(std::string_view field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {

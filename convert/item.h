@@ -27,7 +27,10 @@ struct DateTime {
 };
 
 struct Item {
+  // An entry of a schedule, an anniversary, or an entry of an action list
+  // or a ToDo list: a task, as the calendar calls it (VTODO).
   enum class Kind { kEvent, kAnniversary, kTask };
+  using enum Kind;
   Kind kind = Kind::kEvent;
   bool secret = false;
   // The text field as the file holds it: quoted, Shift-JIS.
@@ -67,15 +70,6 @@ struct ItemRead {
 // The item that a record holds, or the flaw that keeps it from being
 // one. Each format has its own (Format::read_item).
 using ReadItem = ItemRead (*)(const Record& record);
-
-// The readers of the formats.
-ItemRead ReadZaurusScheduleItem(const Record& r);
-ItemRead ReadOrganizerScheduleItem(const Record& r);
-ItemRead ReadZdtranScheduleItem(const Record& r);
-ItemRead ReadZaurusAnniversaryItem(const Record& r);
-ItemRead ReadOrganizerAnniversaryItem(const Record& r);
-ItemRead ReadZaurusActionListItem(const Record& r);
-ItemRead ReadOrganizerToDoItem(const Record& r);
 
 // A field's text: its outer pair of double quotes removed and each "" in
 // it turned into ", still Shift-JIS.

@@ -61,7 +61,7 @@ int Row(std::string_view word) {
 
 // A Zaurus action-list item whose check mark is Y.
 inline bool ZaurusDone(const Record& r) {
-  std::string_view check = r.field(zaurus_todo::kCheck);
+  std::string_view check = r.field(zaurus_action_list::kCheck);
   return check.size() > 1 && check[1] == 'Y';
 }
 // An Organizer 97 ToDo item whose 状況 is "終了".

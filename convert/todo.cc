@@ -26,7 +26,7 @@ void AppendDateIfThere(LineBuilder& out, std::string_view stamp) {
 }  // namespace
 
 void ZaurusToOrganizer(const Record& r, const RecordContext&, LineBuilder& out) {
-  using namespace zaurus_todo;
+  using namespace zaurus_action_list;
   out.Append(ZaurusSecret(r) ? "1,\"\"," : "0,\"\",");
   ZaurusField written(r.field(kWritten));
   AppendOrganizerStamp(out, ZaurusDateParts(written));

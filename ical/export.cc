@@ -1,5 +1,6 @@
 #include "ical/export.h"
 
+#include "convert/converters.h"
 #include "convert/frame.h"
 #include "convert/item.h"
 #include "ical/calendar_module.h"
@@ -75,8 +76,9 @@ ConvertEnd Export(const Converter& converter, InputFile& input, OutputFile* outp
   if (zone == nullptr && !options.calendar.time_zone.empty()) {
     return {ConvertResult::kConverted, Status::Unexpected("no time zone " + options.calendar.time_zone)};
   }
-  CalendarWriter writer(*converter.input, options, zone);
-  return RunFrame(*converter.input, input, output, options, record_count, writer);
+  const Format& format = OwnFormat(*converter.input);
+  CalendarWriter writer(format, options, zone);
+  return RunFrame(format, input, output, options, record_count, writer);
 }
 
 bool ZoneKnown(const std::string& name) { return BuiltinZone(name) != nullptr; }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/converters.h"
 #include "convert/frame.h"
 #include "convert/record_writer.h"
 #include "ical/broken.h"
@@ -94,13 +95,14 @@ std::string_view SummaryLine(std::string_view text) {
 class Importer {
  public:
   Importer(const Format& format, const ConvertOptions& options)
-      : format_(format), kind_(KindOf(format)), options_(options), work_(options.interruption),
+      : format_(format), kind_(format.kind), options_(options), work_(options.interruption),
         zones_(options.calendar.time_zone, options.local_time, work_), records_(options.scratch) {
     CalendarDate today = options.run_date();
     CalendarWindow window = WindowOf(options.calendar, today);
     from_ = {window.from.year, window.from.month, window.from.day};
     to_ = {window.to.year, window.to.month, window.to.day};
-    run_date_ = {today.year, today.month, today.day};
+    context_.pi3000 = options.pi3000;
+    context_.run_date = FromCalendar(today);
   }
 
   void Take(const ical::CalendarReader::Component& read, std::uint64_t bytes_read) {
@@ -177,7 +179,8 @@ class Importer {
   const ConvertOptions& options_;
   ical::Work work_;
   ical::Zones zones_;
-  Date run_date_{}, from_{}, to_{};
+  RecordContext context_;
+  Date from_{}, to_{};
   ical::HeldRecords records_;
   int calendar_ = 0;
   std::uint64_t skipped_[std::size(kSkips)] = {};
@@ -210,7 +213,7 @@ Importer::Common Importer::CommonOf(icalcomponent* c, std::uint64_t line) const 
   // description or a location.
   std::string categories;
   for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY);
-       p != nullptr && HoldsCategory(format_); p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY)) {
+       p != nullptr && format_.category; p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY)) {
     const char* value = icalproperty_get_categories(p);
     if (value == nullptr || *value == '\0') continue;
     categories += (categories.empty() ? "" : "，") + std::string(value);
@@ -260,14 +263,14 @@ void Importer::Event(icalcomponent* c, std::uint64_t line) {
 
   if (kind_ == Item::Kind::kAnniversary) {
     // A yearly all-day event; in Organizer 97, a single one too.
-    bool single = !recurring && recurrence_id == nullptr && SameFormat(format_, kOrganizerAnniversaryFormat);
+    bool single = !recurring && recurrence_id == nullptr && format_.once;
     if (!all_day || !(yearly || single)) return Skipped(Skip::kType, line, {});
     if (yearly && !PlainYearly(icalproperty_get_rrule(rule))) common.approximations |= kRepeat;
     Item item;
     item.kind = Item::Kind::kAnniversary;
     item.day = ical::DateTimeOfSeconds(start->seconds).date;
     item.yearly = yearly;
-    if (!HoldsYear(format_, item.day.year)) return Skipped(Skip::kYear, line, Summary(c));
+    if (!format_.HoldsYear(item.day.year)) return Skipped(Skip::kYear, line, Summary(c));
     return Add(common, item, 0, start->seconds, 0);
   }
   if (all_day && yearly) return Skipped(Skip::kType, line, {});
@@ -304,16 +307,14 @@ void Importer::Entry(const Common& common, const CalendarTime& start, std::int64
   CalendarTime finish = start;
   finish.seconds += length;
   DateTime to = zones_.Local(finish);
-  const bool one_date = !HoldsEndDate(format_);
+  const bool one_date = !format_.end_date;
   if (all_day) {
     // Whole days as the format keeps them, which its export takes for
-    // all-day again: on the Zaurus until the last second of the first day,
-    // in ZDTRAN until 2359 of the last, in Organizer 97 until the midnight
-    // after it.
-    if (one_date) {
-      to = DateTime{from.date, 23, 59, 59};
-    } else if (SameFormat(format_, kZdtranScheduleFormat)) {
-      to = DateTime{DateOfDay(std::max(DayNumber(from.date), DayNumber(to.date) - 1)), 23, 59, 0};
+    // all-day again: to its time of the last day (a format of one date
+    // keeps only the first), or to the midnight after it.
+    if (std::optional<DayTime> until = format_.whole_days_until) {
+      Date last = one_date ? from.date : DateOfDay(std::max(DayNumber(from.date), DayNumber(to.date) - 1));
+      to = DateTime{last, until->hour, until->minute, until->second};
     } else {
       to = DateTime{to.date, 0, 0, 0};
     }
@@ -329,8 +330,8 @@ void Importer::Entry(const Common& common, const CalendarTime& start, std::int64
       approximations |= kCut;
     }
   }
-  if (SameFormat(format_, kZdtranScheduleFormat) && (from.second != 0 || to.second != 0)) approximations |= kSeconds;
-  if (!HoldsYear(format_, from.date.year) || !HoldsYear(format_, to.date.year)) {
+  if (!format_.seconds && (from.second != 0 || to.second != 0)) approximations |= kSeconds;
+  if (!format_.HoldsYear(from.date.year) || !format_.HoldsYear(to.date.year)) {
     ++skipped_[static_cast<int>(Skip::kYear)];
     return;
   }
@@ -359,7 +360,7 @@ void Importer::Task(icalcomponent* c, std::uint64_t line) {
   item.priority_row = PriorityRow(priority == nullptr ? 0 : icalproperty_get_priority(priority));
   if (icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) != nullptr) common.approximations |= kRepeat;
   for (const std::optional<Date>& d : {item.written, item.due, item.dealt}) {
-    if (d && !HoldsYear(format_, d->year)) return Skipped(Skip::kYear, line, Summary(c));
+    if (d && !format_.HoldsYear(d->year)) return Skipped(Skip::kYear, line, Summary(c));
   }
   std::optional<Date> first = item.written ? item.written : item.due ? item.due : item.dealt;
   Add(common, item, 0, first ? ical::SecondsOf({*first, 0, 0, 0}) : INT64_MAX, 0);
@@ -375,7 +376,7 @@ void Importer::Add(const Common& common, Item item, unsigned approximations, std
     item.text = text;
     item.category = category;
     line.clear();
-    AppendRecord(format_, item, options_.pi3000, run_date_, line);
+    AppendRecord(format_, item, context_, line);
   };
   build();
   // Cut to what one read of the link software takes: a long category to
@@ -432,7 +433,7 @@ Status Importer::Finish(OutputFile* output, const RunStop& stop, std::int64_t& r
 
 ConvertEnd ical::Import(const Converter& converter, InputFile& input, OutputFile* output,
                         const ConvertOptions& options, std::int64_t& record_count) {
-  const Format& format = *converter.output;
+  const Format& format = OwnFormat(*converter.output);
   const RunStop stop(options.interruption, input, output);
   auto stopped = [&] { return ConvertEnd{ConvertResult::kConverted, stop.status()}; };
   // Both files closed, the output first, only where nothing has failed.

@@ -350,6 +350,20 @@ TEST(IcalImportTest, AZaurusScheduleHoldsOnlyItsYearsAndOneDate) {
   EXPECT_NE(i.message.find("長い予定を1日目の終わりで切ったもの1"), std::string::npos) << i.message;
 }
 
+// Organizer 97 reads a ToDo date whose year begins with 0 as no date: a
+// task of such a year is skipped, not written without its date.
+TEST(IcalImportTest, AnOrganizerToDoHoldsNoYearBelow1000) {
+  auto task = [](const std::string& uid, const std::string& due) {
+    return "BEGIN:VTODO\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nDUE;VALUE=DATE:" + due +
+           "\r\nSUMMARY:" + uid + "\r\nEND:VTODO\r\n";
+  };
+  Imported i = Import(Calendar(task("old", "09991231") + task("kept", "10000101")), DataType::kActionList,
+                      Direction::kToOrganizer);
+  ASSERT_EQ(i.records.size(), 1u);
+  EXPECT_NE(i.records[0].find("\"1000-01-01 00:00:00.000000000\",\"kept\""), std::string::npos) << i.records[0];
+  EXPECT_NE(i.message.find("形式にない年のもの1件"), std::string::npos) << i.message;
+}
+
 TEST(IcalImportTest, ATextIsWrittenAsCloselyAsAFieldHoldsIt) {
   const struct {
     const char* text;
