@@ -26,13 +26,6 @@ struct ConverterEntry {
   const Converter* converter;
 };
 
-// A link software that keeps no data of a type: refused before any file
-// is opened. A combination in neither table is not supported.
-struct Refusal {
-  LinkFormat link;
-  DataType data_type;
-};
-
 namespace converters_internal {
 using enum LinkFormat;
 using enum DataType;
@@ -46,9 +39,6 @@ inline constexpr auto kList = std::to_array<ConverterEntry>({
     {kOffice, kAnniversary, kToZaurus, &AnniversaryOrganizerToZaurus},
     {kOffice, kActionList, kToOrganizer, &ToDoZaurusToOrganizer},
     {kOffice, kActionList, kToZaurus, &ToDoOrganizerToZaurus},
-});
-inline constexpr auto kRefusals = std::to_array<Refusal>({
-    {kZdtran, kAnniversary},
 });
 
 // Record::Split holds the records of every format of the table. (A
@@ -64,10 +54,19 @@ constexpr bool SplitHoldsEveryRecord() {
   return true;
 }
 static_assert(SplitHoldsEveryRecord(), "a format with more fields than Record::Split holds");
+
+// Every row's link software, data type and direction is an entry of its
+// list, with the words and labels that the fronts show for it.
+constexpr bool EveryRowIsChosen() {
+  for (const ConverterEntry& e : kList) {
+    if (ChoiceIndex(e.link) < 0 || ChoiceIndex(e.data_type) < 0 || ChoiceIndex(e.direction) < 0) return false;
+  }
+  return true;
+}
+static_assert(EveryRowIsChosen(), "a row whose choice is no entry of its list");
 }  // namespace converters_internal
 
 inline constexpr const auto& kConverters = converters_internal::kList;
-inline constexpr const auto& kRefusals = converters_internal::kRefusals;
 
 namespace converters_internal {
 // The formats of the rows, inputs and outputs, each once, in the order the
@@ -112,13 +111,6 @@ constexpr const ConverterEntry* FindConverter(LinkFormat link, Direction directi
     if (e.link == link && e.direction == direction && e.data_type == type) return &e;
   }
   return nullptr;
-}
-
-constexpr bool Refused(LinkFormat link, DataType type) {
-  for (const Refusal& r : kRefusals) {
-    if (r.link == link && r.data_type == type) return true;
-  }
-  return false;
 }
 
 }  // namespace miravel

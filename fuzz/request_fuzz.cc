@@ -13,6 +13,7 @@
 
 #include "fuzz/fuzz_util.h"
 #include "convert/converters.h"
+#include "request/refusals.h"
 #include "request/request.h"
 #include "tests/test_env.h"
 
@@ -42,10 +43,10 @@ std::optional<MessageValues> Expected(const Case& c, MessageId* id) {
     *id = found;
     return std::optional<MessageValues>(values);
   };
-  if (!IsEntry(c.link, 2)) return stop(MessageId::kNoLinkSoft);
-  if (!IsEntry(c.type, 3)) return stop(MessageId::kNoDataType);
-  if (c.type == 1 && c.link == 1) return stop(MessageId::kZdtranAnniversary);
-  if (!IsEntry(c.mode, 2)) return stop(MessageId::kNoMode);
+  if (!IsEntry(c.link, std::size(kLinkFormats))) return stop(MessageId::kNoLinkSoft);
+  if (!IsEntry(c.type, std::size(kDataTypes))) return stop(MessageId::kNoDataType);
+  if (const Refusal* refused = FindRefusal(*s.link, *s.data_type)) return stop(refused->message);
+  if (!IsEntry(c.mode, std::size(kDirections))) return stop(MessageId::kNoMode);
   if (c.in == Name::kEmpty) return stop(MessageId::kNoInputPath);
   if (c.out == Name::kEmpty) return stop(MessageId::kNoOutputPath);
   bool in_is_in = c.in == Name::kIn || c.in == Name::kInAgain;
@@ -60,7 +61,7 @@ std::optional<MessageValues> Expected(const Case& c, MessageId* id) {
     values.notes.push_back(std::strerror(c.out == Name::kFolder ? EISDIR : ENOENT));
     return stop(MessageId::kOutputOpenFailed, values);
   }
-  if (c.link == 1 && c.type == 2) return stop(MessageId::kNotSupported);
+  if (FindConverter(*s.link, *s.direction, *s.data_type) == nullptr) return stop(MessageId::kNotSupported);
   return std::nullopt;
 }
 
@@ -120,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               Name::kInAgain};
   constexpr Name kOutputs[] = {Name::kOut, Name::kEmpty, Name::kIn, Name::kFolder, Name::kNoFolder,
                                Name::kBlank};
-  Case c{data[0] % 4 - 1, data[1] % 5 - 1, data[2] % 4 - 1, {},
+  // Each list's entries, none (-1) and one place past its end.
+  auto place = [](std::uint8_t byte, std::size_t entries) { return byte % static_cast<int>(entries + 2) - 1; };
+  Case c{place(data[0], std::size(kLinkFormats)), place(data[1], std::size(kDataTypes)),
+         place(data[2], std::size(kDirections)), {},
          kInputs[data[3] % 6], kOutputs[(data[3] / 6) % 6]};
   c.settings.link = ChoiceAt<LinkFormat>(c.link);
   c.settings.data_type = ChoiceAt<DataType>(c.type);

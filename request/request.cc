@@ -6,6 +6,7 @@
 #include "convert/io/file.h"
 #include "request/guard.h"
 #include "request/outputs.h"
+#include "request/refusals.h"
 
 namespace miravel {
 namespace {
@@ -30,7 +31,7 @@ bool Chosen(const std::optional<Value>& value) {
 std::optional<MessageId> FailedCheck(const Settings& s, Checks checks, Env& env) {
   if (!Chosen(s.link)) return MessageId::kNoLinkSoft;
   if (!Chosen(s.data_type)) return MessageId::kNoDataType;
-  if (Refused(*s.link, *s.data_type)) return MessageId::kZdtranAnniversary;
+  if (const Refusal* refused = FindRefusal(*s.link, *s.data_type)) return refused->message;
   if (!Chosen(s.direction)) return MessageId::kNoMode;
   if (s.input_path.empty()) return MessageId::kNoInputPath;
   if (checks == Checks::kInputOnly) return std::nullopt;
