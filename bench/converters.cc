@@ -2,8 +2,21 @@
 // the miravel-convert options that choose it.
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "convert/choices.h"
 #include "convert/converters.h"
+
+namespace {
+
+template <class Value>
+std::string_view Word(Value value) {
+  return miravel::FindChoice(value)->word;
+}
+
+int Width(std::string_view s) { return static_cast<int>(s.size()); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace miravel;
@@ -17,13 +30,10 @@ int main(int argc, char** argv) {
   }
   for (const ConverterEntry& entry : kConverters) {
     const Converter* c = entry.converter;
-    static constexpr const char* kLinks[] = {"office", "zdtran"};
-    static constexpr const char* kTypes[] = {"schedule", "anniversary", "todo"};
-    static constexpr const char* kModes[] = {"to-organizer", "to-zaurus"};
-    std::printf("%s %.*s --link=%s --type=%s --mode=%s\n", c->name,
-                static_cast<int>(c->input->key.size()), c->input->key.data(),
-                kLinks[static_cast<int>(entry.link)], kTypes[static_cast<int>(entry.data_type)],
-                kModes[static_cast<int>(entry.direction)]);
+    std::string_view link = Word(entry.link), type = Word(entry.data_type), mode = Word(entry.direction);
+    std::printf("%s %.*s --link=%.*s --type=%.*s --mode=%.*s\n", c->name, Width(c->input->key),
+                c->input->key.data(), Width(link), link.data(), Width(type), type.data(), Width(mode),
+                mode.data());
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 // asks for them:
 //   {{CHOICE_OPTIONS}}   the manual's entries of --link, --type, --mode, --format
 //   {{WORDS --link}}     an option's words, space-separated
+//   {{SYNOPSIS --link}}  the manual's synopsis of an option: [--link=office | zdtran]
 //   {{EXIT_CODES}}       the outcome table's exit codes and their meanings
 // Run by the build; a template that asks for anything else fails it.
 #include <cstdio>
@@ -92,6 +93,16 @@ std::string Words(const std::string& name) {
   return {};
 }
 
+std::string Synopsis(const std::string& name) {
+  for (const ChoiceOption& option : ChoiceOptions()) {
+    if (option.name != name) continue;
+    std::string words;
+    for (const ChoiceWord& w : option.words) words += (words.empty() ? "" : " | ") + Troff(w.word);
+    return ".RB [ " + Troff(option.name) + "=" + words + " ]";
+  }
+  return {};
+}
+
 std::string ExitCodes() {
   std::string text;
   for (const OutcomeRow& row : OutcomeTable()) {
@@ -111,6 +122,8 @@ bool Fill(std::string& text) {
       if (end < text.size() && text[end] == '\n') ++end;  // the marker's own line
     } else if (marker.rfind("WORDS ", 0) == 0) {
       value = Words(marker.substr(6));
+    } else if (marker.rfind("SYNOPSIS ", 0) == 0) {
+      value = Synopsis(marker.substr(9));
     }
     if (value.empty()) {
       std::fprintf(stderr, "miravel-convert-docs: nothing to fill in for {{%s}}\n", marker.c_str());

@@ -102,6 +102,10 @@ void Modelled(const Converter& converter, fuzz::Bytes& bytes, bool pi3000) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A format of the converter table that the model has not learnt stops
+  // the fuzzer at once, whichever converter the input chooses.
+  static const bool modelled = fuzz::ModelsEveryFormat(kFormats);
+  FUZZ_CHECK(modelled);
   if (size == 0) return 0;
   const Converter& converter = *kConverters[data[0] % kConverters.size()].converter;
   bool pi3000 = (data[0] & 8) != 0;

@@ -1,6 +1,7 @@
 #include "fuzz/model.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace miravel::fuzz {
 namespace {
@@ -62,41 +63,6 @@ std::string Text(Bytes& b) {
   return text + "\"";
 }
 
-bool Is(const Format& f, const Format& g) { return &f == &g; }
-
-}  // namespace
-
-Entry Generate(Bytes& b, const Format& from, const Format& to) {
-  Entry e;
-  e.secret = b.Bit();
-  e.text = Text(b);
-  e.start = Moment(b, true);
-  e.end = Moment(b, true);
-  // A Zaurus entry has one date; ZDTRAN carries no seconds.
-  if (Is(from, kZaurusScheduleFormat) || Is(to, kZaurusScheduleFormat)) {
-    e.end.year = e.start.year, e.end.month = e.start.month, e.end.day = e.start.day;
-  }
-  if (Is(from, kZdtranScheduleFormat)) e.start.second = e.end.second = 0;
-  // Only Organizer 97 has an action-list item without a start date.
-  e.written = Is(from, kZaurusActionListFormat) ? Moment(b, false) : MaybeDate(b);
-  e.due = MaybeDate(b);
-  e.dealt = MaybeDate(b);
-  e.priority = b.Range(0, 3);
-  e.done = b.Bit();
-  return e;
-}
-
-Entry Carried(Entry e, const Format& format, const Run& run) {
-  if (Is(format, kZdtranScheduleFormat)) e.start.second = e.end.second = 0;
-  if (Is(format, kZaurusActionListFormat)) {
-    if (!e.written) e.written = run.run_date;
-    if (run.pi3000) e.due.reset();
-  }
-  return e;
-}
-
-namespace {
-
 std::string ZaurusSchedule(const Entry& e) {
   return Mark(e.secret, 'Y') + ",\" \"," + e.text + "," + ZaurusDate(e.start) + "," + ZaurusTime(e.start) +
          "," + ZaurusTime(e.end) + ",\"0\"";
@@ -132,26 +98,76 @@ std::string OrganizerToDo(const Entry& e) {
          (e.done ? kDone : "");
 }
 
-// Each format's record as the model writes it. A format of the converter
-// table that is missing here stops the fuzzer: the model must learn it.
-const struct {
-  const Format* format;
+// What the model knows of each format, by its key: the record it writes
+// of an entry, and what the format cannot carry.
+struct Modelled {
+  std::string_view key;
   std::string (*render)(const Entry&);
-} kRenderers[] = {
-    {&kZaurusScheduleFormat, ZaurusSchedule},         {&kOrganizerScheduleFormat, OrganizerSchedule},
-    {&kZdtranScheduleFormat, ZdtranSchedule},         {&kZaurusAnniversaryFormat, ZaurusAnniversary},
-    {&kOrganizerAnniversaryFormat, OrganizerAnniversary}, {&kZaurusActionListFormat, ZaurusActionList},
-    {&kOrganizerToDoFormat, OrganizerToDo},
+  bool one_date;        // a schedule entry starts and ends on one date
+  bool no_seconds;      // times are to the minute
+  bool run_dated;       // an action-list item without 記入日 gets the run date
+  bool pi3000_no_due;   // on a PI-3000, an action-list item has no 期限日
 };
+
+// clang-format off
+const Modelled kModelled[] = {
+    {"zaurus-schedule", ZaurusSchedule, true, false, false, false},
+    {"organizer-schedule", OrganizerSchedule, false, false, false, false},
+    {"zdtran-schedule", ZdtranSchedule, false, true, false, false},
+    {"zaurus-anniversary", ZaurusAnniversary, false, false, false, false},
+    {"organizer-anniversary", OrganizerAnniversary, false, false, false, false},
+    {"zaurus-todo", ZaurusActionList, false, false, true, true},
+    {"organizer-todo", OrganizerToDo, false, false, false, false},
+};
+// clang-format on
+
+const Modelled& ModelOf(const Format& f) {
+  for (const Modelled& m : kModelled) {
+    if (m.key == f.key) return m;
+  }
+  FUZZ_CHECK(!"a format the model does not know");
+  std::abort();
+}
 
 }  // namespace
 
-std::string Render(const Entry& e, const Format& f) {
-  for (const auto& r : kRenderers) {
-    if (r.format == &f) return r.render(e);
+bool ModelsEveryFormat(std::span<const Format* const> formats) {
+  for (const Format* f : formats) {
+    bool known = false;
+    for (const Modelled& m : kModelled) known = known || m.key == f->key;
+    if (!known) return false;
   }
-  FUZZ_CHECK(!"a format the model does not know");
-  return {};
+  return true;
 }
+
+Entry Generate(Bytes& b, const Format& from, const Format& to) {
+  const Modelled &in = ModelOf(from), &out = ModelOf(to);
+  Entry e;
+  e.secret = b.Bit();
+  e.text = Text(b);
+  e.start = Moment(b, true);
+  e.end = Moment(b, true);
+  if (in.one_date || out.one_date) {
+    e.end.year = e.start.year, e.end.month = e.start.month, e.end.day = e.start.day;
+  }
+  if (in.no_seconds) e.start.second = e.end.second = 0;
+  // Only Organizer 97 has an action-list item without a start date.
+  e.written = in.run_dated ? Moment(b, false) : MaybeDate(b);
+  e.due = MaybeDate(b);
+  e.dealt = MaybeDate(b);
+  e.priority = b.Range(0, 3);
+  e.done = b.Bit();
+  return e;
+}
+
+Entry Carried(Entry e, const Format& format, const Run& run) {
+  const Modelled& m = ModelOf(format);
+  if (m.no_seconds) e.start.second = e.end.second = 0;
+  if (m.run_dated && !e.written) e.written = run.run_date;
+  if (m.pi3000_no_due && run.pi3000) e.due.reset();
+  return e;
+}
+
+std::string Render(const Entry& e, const Format& f) { return ModelOf(f).render(e); }
 
 }  // namespace miravel::fuzz

@@ -7,6 +7,7 @@
 #define MIRAVEL_FUZZ_MODEL_H_
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "convert/formats.h"
@@ -43,6 +44,9 @@ Entry Carried(Entry entry, const Format& format, const Run& run);
 
 // The entry's record line in `format`, without its line end.
 std::string Render(const Entry& entry, const Format& format);
+
+// Whether the model knows every one of these formats.
+bool ModelsEveryFormat(std::span<const Format* const> formats);
 
 }  // namespace miravel::fuzz
 

@@ -130,14 +130,19 @@ class KeyboardTest : public QObject {
   // suffix gets the chosen filter's; one with a suffix keeps it.
   void aSavedNameGetsItsFiltersSuffix() {
     testing::TempDir dir;
+    // The calendar's filter comes after CSV and every file, in the
+    // registry's order.
+    const OutputEntry* calendar = Outputs().Find(OutputKind::kCalendar);
+    const int calendar_filter = static_cast<int>(1 + (calendar - Outputs().data()));
+    const QString ics = QString::fromUtf8(calendar->suffix.data(), static_cast<qsizetype>(calendar->suffix.size()));
     const struct {
       int filter;  // from the first, by Down presses
       QString typed, saved;
     } cases[] = {
         {0, QStringLiteral("out"), QStringLiteral("out.csv")},
-        {2, QStringLiteral("予定"), QStringLiteral("予定.ics")},
+        {calendar_filter, QStringLiteral("予定"), QStringLiteral("予定") + ics},
         {1, QStringLiteral("plain"), QStringLiteral("plain")},
-        {2, QStringLiteral("list.txt"), QStringLiteral("list.txt")},
+        {calendar_filter, QStringLiteral("list.txt"), QStringLiteral("list.txt")},
     };
     QtFileChooser chooser;
     for (const auto& c : cases) {

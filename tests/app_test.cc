@@ -34,6 +34,7 @@
 #include "convert/schedule.h"
 #include "tests/slow_read_env.h"
 #include "convert/choices.h"
+#include "request/outputs.h"
 #include "tests/app_fakes.h"
 #include "tests/test_util.h"
 #include "ui_about_dlg.h"
@@ -465,10 +466,13 @@ class DialogTest : public QObject {
     QVERIFY(filters[0].startsWith(QStringLiteral("CSV,TXTﾌｧｲﾙ(*.CSV,*.TXT) (")));
     QVERIFY(filters[0].contains(QStringLiteral("*.csv")));
     QVERIFY(filters[1].startsWith(QStringLiteral("全部(*.*) (")));
+    // Then each other kind of the registry, by its filter's label.
     QStringList output = OutputFileFilters();
-    QCOMPARE(output.size(), 3);
+    QCOMPARE(output.size(), 1 + static_cast<qsizetype>(Outputs().size()));
     QCOMPARE(output.mid(0, 2), filters);
-    QVERIFY(output[2].startsWith(QStringLiteral("iCalendar(*.ics) (")));
+    for (std::size_t i = 1; i < Outputs().size(); ++i) {
+      QVERIFY(output[1 + static_cast<qsizetype>(i)].startsWith(QString::fromUtf8(Outputs()[i].filter_label) + " ("));
+    }
     QCOMPARE(InputFileFilters(), output);
   }
 

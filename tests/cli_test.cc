@@ -71,13 +71,16 @@ TEST_F(CliTest, EachOutcomeHasItsExitCodeAndOneLineOnStderr) {
 TEST_F(CliTest, BadUsageTouchesNoFile) {
   const std::string office = "--link=office --type=schedule --mode=to-organizer ";
   // An option's error names it and what it takes.
-  Result lotus = Run("--link=lotus " + in + " " + out);
-  EXPECT_EQ(lotus.err.rfind("miravel-convert: --link takes office, zdtran, 0 or 1, not lotus\n", 0), 0u)
-      << lotus.err;
-  EXPECT_NE(lotus.err.find("Run 'miravel-convert --help' for more.\n"), std::string::npos);
+  Result other = Run("--link=other " + in + " " + out);
+  EXPECT_EQ(other.err.rfind("miravel-convert: --link takes office, zdtran, 0 or 1, not other\n", 0), 0u)
+      << other.err;
+  EXPECT_NE(other.err.find("Run 'miravel-convert --help' for more.\n"), std::string::npos);
+  // The number of the place past each list's end is no entry.
+  const std::string past_types = "--type=" + std::to_string(std::size(kDataTypes)) + " ";
+  const std::string past_links = "--link=" + std::to_string(std::size(kLinkFormats)) + " ";
   for (const std::string& args :
-       {std::string(), "--frobnicate " + in + " " + out, "--link=lotus " + in + " " + out,
-        "--type=3 " + in + " " + out, office + "--run-date=1997-02-29 " + in + " " + out,
+       {std::string(), "--frobnicate " + in + " " + out, "--link=other " + in + " " + out,
+        past_types + in + " " + out, past_links + in + " " + out, office + "--run-date=1997-02-29 " + in + " " + out,
         office + "--format=1 " + in + " " + out,
         office + "--run-date=97-03-09 " + in + " " + out,
         office + in + " " + out + " " + dir / "third.csv",

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -118,7 +120,9 @@ TEST_F(DialogModelTest, ListSelectionsAreTheTablesEntries) {
       {0, 2, LinkFormat::kOffice, DataType::kActionList},
       {1, 0, LinkFormat::kZdtran, DataType::kSchedule},
       {-1, -1, std::nullopt, std::nullopt},
-      {2, 3, std::nullopt, std::nullopt},  // no such item: none, never a neighbour
+      // No such item: none, never a neighbour.
+      {static_cast<int>(std::size(kLinkFormats)), static_cast<int>(std::size(kDataTypes)), std::nullopt,
+       std::nullopt},
   };
   for (const auto& c : cases) {
     model.SelectLink(c.link);
@@ -281,13 +285,20 @@ void ExpectFiltersOf(const std::vector<FileFilter>& filters, std::span<const Ent
     EXPECT_EQ(filters[1 + i].label, kinds[i].filter_label);
     EXPECT_EQ(filters[1 + i].suffix, kinds[i].suffix);
   }
+  // A kind's filter shows the names that ask for it, in either case.
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const std::vector<std::string>& patterns = filters[i == 0 ? 0 : 1 + i].patterns;
+    std::string lower = "*" + std::string(kinds[i].suffix), upper = lower;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& p : {lower, upper}) {
+      EXPECT_NE(std::find(patterns.begin(), patterns.end(), p), patterns.end()) << p;
+    }
+  }
 }
 
 TEST(FileFilters, AreTheRegistrysWithEveryFileBetween) {
   ExpectFiltersOf(OpenFilters(), Inputs());
   ExpectFiltersOf(SaveFilters(), Outputs());
-  EXPECT_EQ(SaveFilters().back().suffix, ".ics");
-  EXPECT_EQ(SaveFilters().back().patterns, (std::vector<std::string>{"*.ics", "*.ICS"}));
 }
 
 TEST(KeepWordsWhole, JoinsTheKatakanaOfAWordOnly) {

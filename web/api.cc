@@ -17,6 +17,7 @@
 #include <emscripten/val.h>
 
 #include <new>
+#include <span>
 #include <string>
 
 #include "convert/choices.h"
@@ -158,7 +159,14 @@ Request Prepare(const val& js, std::string input) {
   s.output_kind = OutputKind::kCsv;
   if (std::optional<std::string> format = Word(js, "format")) {
     const OutputEntry* kind = Outputs().Named(*format);
-    if (kind == nullptr) Refuse("format takes csv or ics");
+    if (kind == nullptr) {
+      std::span<const OutputEntry> kinds = Outputs();
+      std::string words;
+      for (std::size_t i = 0; i < kinds.size(); ++i) {
+        words += (i == 0 ? "" : i + 1 == kinds.size() ? " or " : ", ") + std::string(kinds[i].word);
+      }
+      Refuse("format takes " + words);
+    }
     s.output_kind = kind->kind;
   }
   s.input_path = Text(js, "inputName");
