@@ -1,8 +1,9 @@
 // Every converter there is, in one table, with the link software, data
-// type and direction it serves, and the combinations that the request's
-// checks refuse. The dispatch, the fronts, the tests, the benchmarks and
-// the fuzzers all take theirs from here: a new converter is its source
-// file and one row.
+// type and direction it serves, and every format they read and write. The
+// dispatch, the fronts, the tests, the benchmarks and the fuzzers all take
+// theirs from here: a new converter is its line builder, in the source of
+// its data type, and one row. (What the request refuses is its own:
+// request/refusals.h.)
 #ifndef MIRAVEL_CONVERT_CONVERTERS_H_
 #define MIRAVEL_CONVERT_CONVERTERS_H_
 
@@ -11,13 +12,40 @@
 #include <string_view>
 #include <utility>
 
-#include "convert/anniversary.h"
 #include "convert/choices.h"
 #include "convert/converter.h"
-#include "convert/schedule.h"
-#include "convert/todo.h"
 
 namespace miravel {
+
+// The line builders, in the sources of their data types.
+namespace schedule_lines {
+void ZaurusToOrganizer(const Record& r, const RecordContext& context, LineBuilder& out);
+void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilder& out);
+void ZdtranToOrganizer(const Record& r, const RecordContext& context, LineBuilder& out);
+void OrganizerToZdtran(const Record& r, const RecordContext& context, LineBuilder& out);
+}  // namespace schedule_lines
+namespace anniversary_lines {
+void ZaurusToOrganizer(const Record& r, const RecordContext& context, LineBuilder& out);
+void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilder& out);
+}  // namespace anniversary_lines
+namespace action_list_lines {
+void ZaurusToOrganizer(const Record& r, const RecordContext& context, LineBuilder& out);
+// Reads the PI-3000 flag and the run date.
+void OrganizerToZaurus(const Record& r, const RecordContext& context, LineBuilder& out);
+}  // namespace action_list_lines
+
+// The converters, named as they were first named: the action list's are
+// ToDo's, for the Organizer 97 ToDo files on their other side.
+// clang-format off
+inline constexpr Converter ScheduleZaurusToOrganizer = ConverterOf<schedule_lines::ZaurusToOrganizer>("ScheduleZaurusToOrganizer", kZaurusScheduleFormat, kOrganizerScheduleFormat);
+inline constexpr Converter ScheduleOrganizerToZaurus = ConverterOf<schedule_lines::OrganizerToZaurus>("ScheduleOrganizerToZaurus", kOrganizerScheduleFormat, kZaurusScheduleFormat);
+inline constexpr Converter ScheduleZdtranToOrganizer = ConverterOf<schedule_lines::ZdtranToOrganizer>("ScheduleZdtranToOrganizer", kZdtranScheduleFormat, kOrganizerScheduleFormat);
+inline constexpr Converter ScheduleOrganizerToZdtran = ConverterOf<schedule_lines::OrganizerToZdtran>("ScheduleOrganizerToZdtran", kOrganizerScheduleFormat, kZdtranScheduleFormat);
+inline constexpr Converter AnniversaryZaurusToOrganizer = ConverterOf<anniversary_lines::ZaurusToOrganizer>("AnniversaryZaurusToOrganizer", kZaurusAnniversaryFormat, kOrganizerAnniversaryFormat);
+inline constexpr Converter AnniversaryOrganizerToZaurus = ConverterOf<anniversary_lines::OrganizerToZaurus>("AnniversaryOrganizerToZaurus", kOrganizerAnniversaryFormat, kZaurusAnniversaryFormat);
+inline constexpr Converter ToDoZaurusToOrganizer = ConverterOf<action_list_lines::ZaurusToOrganizer>("ToDoZaurusToOrganizer", kZaurusActionListFormat, kOrganizerToDoFormat);
+inline constexpr Converter ToDoOrganizerToZaurus = ConverterOf<action_list_lines::OrganizerToZaurus>("ToDoOrganizerToZaurus", kOrganizerToDoFormat, kZaurusActionListFormat, true);
+// clang-format on
 
 struct ConverterEntry {
   LinkFormat link;

@@ -1,4 +1,4 @@
-#include "convert/schedule.h"
+#include "convert/converters.h"
 
 #include "convert/framed.h"
 #include "convert/marks.h"

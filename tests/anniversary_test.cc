@@ -1,4 +1,4 @@
-#include "convert/anniversary.h"
+#include "convert/converters.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "app/help_window.h"
 #include "app/mode_button.h"
 #include "app/translations.h"
-#include "convert/schedule.h"
+#include "convert/converters.h"
 #include "request/request.h"
 #include "tests/app_fakes.h"
 #include "tests/request_fixture.h"

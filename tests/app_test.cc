@@ -31,7 +31,7 @@
 #include "app/message_sink.h"
 #include "app/model/dialog_model.h"
 #include "app/progress_window.h"
-#include "convert/schedule.h"
+#include "convert/converters.h"
 #include "tests/slow_read_env.h"
 #include "convert/choices.h"
 #include "request/outputs.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "convert/schedule.h"
+#include "convert/converters.h"
 #include "ical/export.h"
 #include "ical/import.h"
 #include "tests/test_env.h"

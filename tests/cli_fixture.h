@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "convert/schedule.h"
+#include "convert/converters.h"
 #include "tests/test_util.h"
 
 namespace miravel::testing {

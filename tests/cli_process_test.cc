@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "convert/schedule.h"
+#include "convert/converters.h"
 #include "tests/process.h"
 #include "tests/test_util.h"
 

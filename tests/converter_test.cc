@@ -4,11 +4,9 @@
 
 #include <filesystem>
 
-#include "convert/anniversary.h"
+#include "convert/converters.h"
 #include "convert/io/file.h"
 #include "convert/io/line_reader.h"
-#include "convert/schedule.h"
-#include "convert/todo.h"
 #include "tests/test_util.h"
 
 namespace miravel {

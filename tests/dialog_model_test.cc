@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/schedule.h"
+#include "convert/converters.h"
 #include "request/outputs.h"
 #include "tests/slow_read_env.h"
 #include "tests/test_env.h"

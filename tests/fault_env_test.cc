@@ -7,7 +7,7 @@
 #include <functional>
 #include <system_error>
 
-#include "convert/schedule.h"
+#include "convert/converters.h"
 #include "request/request.h"
 #include "tests/request_fixture.h"
 #include "tests/test_util.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "convert/schedule.h"
+#include "convert/converters.h"
 #include "request/request.h"
 #include "tests/test_env.h"
 #include "tests/test_util.h"

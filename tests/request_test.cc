@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "convert/converters.h"
-#include "convert/schedule.h"
 #include "request/progress_text.h"
 #include "tests/request_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "convert/schedule.h"
+#include "convert/converters.h"
 
 #include <gtest/gtest.h>
 

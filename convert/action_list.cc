@@ -1,10 +1,10 @@
-#include "convert/todo.h"
+#include "convert/converters.h"
 
 #include "convert/framed.h"
 #include "convert/marks.h"
 
 namespace miravel {
-namespace todo_lines {
+namespace action_list_lines {
 namespace {
 
 void AppendStampOrNoDate(LineBuilder& out, std::string_view date) {
@@ -60,8 +60,8 @@ void OrganizerToZaurus(const Record& r, const RecordContext& context,
                                                           : PartsOf(context.run_date));
 }
 
-}  // namespace todo_lines
+}  // namespace action_list_lines
 
-template struct Framed<todo_lines::ZaurusToOrganizer>;
-template struct Framed<todo_lines::OrganizerToZaurus>;
+template struct Framed<action_list_lines::ZaurusToOrganizer>;
+template struct Framed<action_list_lines::OrganizerToZaurus>;
 }  // namespace miravel

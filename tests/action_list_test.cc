@@ -1,4 +1,4 @@
-#include "convert/todo.h"
+#include "convert/converters.h"
 
 #include <gtest/gtest.h>
 
