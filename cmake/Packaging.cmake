@@ -23,7 +23,7 @@ if(WIN32)
   if(TARGET miravel)
     install(TARGETS miravel RUNTIME DESTINATION . COMPONENT cli)
   endif()
-  # The guide, in UTF-8 with a BOM and CR LF as Notepad takes it. A line
+  # The guide, in UTF-8 with a BOM and CR LF, as any Windows editor takes it. A line
   # that begins {ical} or {dialog} is kept where this build has iCalendar
   # or the dialog, one that begins {no-ical} or {no-dialog} where it has not.
   set(windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)

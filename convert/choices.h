@@ -31,11 +31,16 @@ struct Choice {
 
 inline constexpr Choice<LinkFormat> kLinkFormats[] = {
     {LinkFormat::kOffice, "office", "ｵﾌｨｽﾃﾞforｻﾞｳﾙｽVer.2.0", "link format 0"},
+    // The dialog's label is spelled "ZDTARN", as it always has been; the
+    // software, and every other text, is ZDTRAN.
     {LinkFormat::kZdtran, "zdtran", "ZDTARN", "link format 1, ZDTRAN"},
 };
 inline constexpr Choice<DataType> kDataTypes[] = {
+    // "スケージュール" (not スケジュール) is the dialog's own spelling, kept.
     {DataType::kSchedule, "schedule", "スケージュール・カレンダー", "schedule entries"},
     {DataType::kAnniversary, "anniversary", "記念日", "anniversaries"},
+    // The Zaurus's action list and Organizer 97's ToDo list, by both their
+    // names; the word is the shorter one, and names the example files too.
     {DataType::kActionList, "todo", "アクションリスト・ToDo", "action list (ToDo) items"},
 };
 inline constexpr Choice<Direction> kDirections[] = {

@@ -19,8 +19,9 @@ inline constexpr std::size_t kRecordLineLimit = 239;
 
 // Appends the record line of `item` in `format`, without a line end. An
 // item without an end ends when it starts; a task without 記入日 gets the
-// run date in the Zaurus, and the no-date stamp in Organizer 97. With the
-// PI-3000 flag, a Zaurus task gets no 期限日.
+// run date in a Zaurus action list, and the no-date stamp in an Organizer
+// 97 ToDo list. With the PI-3000 flag, a Zaurus action-list item gets no
+// 期限日.
 void AppendRecord(const Format& format, const Item& item, const RecordContext& context, std::string& line);
 
 }  // namespace miravel

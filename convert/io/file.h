@@ -6,8 +6,8 @@
 // after it, reads give nothing and writes are dropped. The frame looks at
 // both once a read, so that no record's path pays for a failure that has
 // not come, and none is ever reported as success.
-#ifndef MIRAVEL_CONVERT_FILE_H_
-#define MIRAVEL_CONVERT_FILE_H_
+#ifndef MIRAVEL_CONVERT_IO_FILE_H_
+#define MIRAVEL_CONVERT_IO_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -169,4 +169,4 @@ class OutputFile {
 
 }  // namespace miravel
 
-#endif  // MIRAVEL_CONVERT_FILE_H_
+#endif  // MIRAVEL_CONVERT_IO_FILE_H_

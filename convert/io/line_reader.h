@@ -5,8 +5,8 @@
 // The file is read straight into the reader's buffer, and each read is
 // marked at once (separators.h): the line ends are found from the marks,
 // and each line comes with the marks of its commas.
-#ifndef MIRAVEL_CONVERT_LINE_READER_H_
-#define MIRAVEL_CONVERT_LINE_READER_H_
+#ifndef MIRAVEL_CONVERT_IO_LINE_READER_H_
+#define MIRAVEL_CONVERT_IO_LINE_READER_H_
 
 #include <bit>
 #include <cstddef>
@@ -193,4 +193,4 @@ class LineReader {
 
 }  // namespace miravel
 
-#endif  // MIRAVEL_CONVERT_LINE_READER_H_
+#endif  // MIRAVEL_CONVERT_IO_LINE_READER_H_

@@ -6,8 +6,8 @@
 // The pass runs on the widest vector unit the processor has, chosen at
 // the first call; a byte-by-byte pass gives the same marks everywhere
 // else, and is what the vector ones are held to.
-#ifndef MIRAVEL_CONVERT_SEPARATORS_H_
-#define MIRAVEL_CONVERT_SEPARATORS_H_
+#ifndef MIRAVEL_CONVERT_IO_SEPARATORS_H_
+#define MIRAVEL_CONVERT_IO_SEPARATORS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -38,4 +38,4 @@ bool MarkSeparatorsOn(std::size_t unit, const char* bytes, std::size_t chunks, C
 
 }  // namespace miravel
 
-#endif  // MIRAVEL_CONVERT_SEPARATORS_H_
+#endif  // MIRAVEL_CONVERT_IO_SEPARATORS_H_
