@@ -46,6 +46,17 @@ PropertyPtr AtDay(icalproperty_kind kind, const Date& d) { return WithValue(kind
 void Add(icalcomponent* c, PropertyPtr p) { icalcomponent_add_property(c, p.release()); }
 void Add(icalcomponent* c, icalproperty* made) { Add(c, PropertyPtr(made)); }
 
+icalcomponent_kind ComponentKind(Item::Kind kind) {
+  switch (kind) {
+    case Item::kEvent:
+    case Item::kAnniversary:
+      return ICAL_VEVENT_COMPONENT;
+    case Item::kTask:
+      return ICAL_VTODO_COMPONENT;
+  }
+  return ICAL_NO_COMPONENT;
+}
+
 }  // namespace
 
 icaltimezone* BuiltinZone(const std::string& name) {
@@ -72,6 +83,8 @@ std::string CalendarMaker::Head() const {
 
 std::string_view CalendarMaker::Tail() { return kTail; }
 
+std::string_view ComponentName(Item::Kind kind) { return icalcomponent_kind_to_string(ComponentKind(kind)); }
+
 std::string CalendarMaker::Component(const Item& item, const ComponentInfo& info) const {
   auto at_time = [&](icalproperty_kind kind, const DateTime& t) {
     PropertyPtr p = WithValue(kind, ICAL_DATETIME_VALUE, DateTimeText(t, false));
@@ -92,7 +105,7 @@ std::string CalendarMaker::Component(const Item& item, const ComponentInfo& info
   if (task && item.done && item.dealt) completed = instant(*item.dealt);
   DateTime stamp = std::max(instant(info.stamped), completed.value_or(DateTime{}));
 
-  ComponentPtr c(icalcomponent_new(task ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT));
+  ComponentPtr c(icalcomponent_new(ComponentKind(item.kind)));
   Add(c.get(), icalproperty_new_uid(info.uid.c_str()));
   Add(c.get(), WithValue(ICAL_DTSTAMP_PROPERTY, ICAL_DATETIME_VALUE, DateTimeText(stamp, true)));
   Add(c.get(), icalproperty_new_class(item.secret ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));

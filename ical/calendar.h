@@ -21,6 +21,10 @@ using miravel::Item;
 // null for a name it does not have.
 icaltimezone* BuiltinZone(const std::string& name);
 
+// The component that items of a kind are written as and read from:
+// "VEVENT" for schedule entries and anniversaries, "VTODO" for tasks.
+std::string_view ComponentName(Item::Kind kind);
+
 struct ComponentInfo {
   std::string uid;
   std::string summary;   // UTF-8; written where empty too

@@ -13,6 +13,7 @@
 #include "convert/frame.h"
 #include "convert/record_writer.h"
 #include "ical/broken.h"
+#include "ical/calendar.h"
 #include "ical/calendar_module.h"
 #include "ical/calendar_reader.h"
 #include "ical/handles.h"
@@ -95,7 +96,7 @@ std::string_view SummaryLine(std::string_view text) {
 class Importer {
  public:
   Importer(const Format& format, const ConvertOptions& options)
-      : format_(format), kind_(format.kind), options_(options), work_(options.interruption),
+      : format_(format), kind_(format.kind), component_(ical::ComponentName(format.kind)), options_(options), work_(options.interruption),
         zones_(options.calendar.time_zone, options.local_time, work_), records_(options.scratch) {
     CalendarDate today = options.run_date();
     CalendarWindow window = WindowOf(options.calendar, today);
@@ -115,7 +116,7 @@ class Importer {
     zones_.TakeCut();  // what a component before this one asked of the zones
     const std::uint64_t line = read.line;
     // A kind that cannot fit is not parsed at all.
-    bool fits = read.kind == "VTIMEZONE" || read.kind == (kind_ == Item::Kind::kTask ? "VTODO" : "VEVENT");
+    bool fits = read.kind == "VTIMEZONE" || read.kind == component_;
     if (!fits) return Skipped(Skip::kType, line, {});
     if (read.too_large) return Skipped(Skip::kTooLarge, line, SummaryLine(read.text));
     ComponentPtr c(icalparser_parse_string(read.text.c_str()));
@@ -176,6 +177,7 @@ class Importer {
 
   const Format& format_;
   const Item::Kind kind_;
+  const std::string_view component_;  // the one its items are read from
   const ConvertOptions& options_;
   ical::Work work_;
   ical::Zones zones_;

@@ -80,53 +80,6 @@ TEST(FormatsTest, EveryConverterHasItsWayBack) {
   }
 }
 
-// Items that a format's records can hold, made from what its entry says
-// they hold: its first and last years, an end on a day of its own or the
-// Zaurus's overnight one, seconds or none, a category, an anniversary that
-// comes once. Texts are quoted as the files hold them.
-std::vector<Item> ItemsOf(const Format& f) {
-  static const std::string text = testing::Sjis(R"("会議 ""A""")"), category = testing::Sjis(R"("仕事")");
-  const int first = f.years ? f.years->first : 1904, last = f.years ? f.years->last : 1904;
-  const int s = f.seconds ? 30 : 0;
-  std::vector<Item> items(3);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    Item& item = items[i];
-    item.kind = f.kind;
-    item.secret = i % 2 == 1;
-    item.text = text;
-    if (f.category && i != 1) item.category = category;
-  }
-  switch (f.kind) {
-    case Item::kEvent:
-      items[0].start = {{first, 1, 1}, 9, 15, s};
-      items[0].end = DateTime{{first, 1, 1}, 17, 45, s};
-      // Over midnight: onto a day of its own, or for the Zaurus, earlier
-      // than the start on the next day.
-      items[1].start = {{last, 12, 30}, 23, 0, s};
-      items[1].end = f.end_date ? DateTime{{last, 12, 31}, 23, 30, s} : DateTime{{last, 12, 31}, 1, 0, s};
-      items[2].start = {{last, 6, 1}, 0, 0, 0};  // no end
-      break;
-    case Item::kAnniversary:
-      items[0].day = {first, 1, 1};
-      items[1].day = {last, 12, 31};
-      items[2].day = {first, 2, 28};
-      items[2].yearly = !f.once;
-      break;
-    case Item::kTask:
-      items[0].written = Date{first, 1, 1};
-      items[0].due = Date{last, 12, 31};
-      items[0].dealt = Date{first + 1, 6, 30};
-      items[0].done = true;
-      items[1].written = Date{last, 2, 29 - (last % 4 != 0)};
-      items[1].priority_row = 3;
-      items[2].written = Date{first, 7, 7};
-      items[2].due = Date{first, 7, 8};
-      items[2].priority_row = 1;
-      break;
-  }
-  return items;
-}
-
 // The item as a format holds it: texts unquoted, and an anniversary's day
 // without its year where the format keeps none.
 std::string Shown(const Format& f, const Item& item) {
@@ -174,7 +127,7 @@ std::string WrittenBy(const Format& other, const Item& item) {
 // layout does not come back.
 TEST(FormatsTest, ARecordWrittenFromAnItemReadsBackToIt) {
   for (const Format* f : kFormats) {
-    for (const Item& item : ItemsOf(*f)) {
+    for (const Item& item : testing::ItemsHeldBy(*f)) {
       std::string line;
       AppendRecord(*f, item, kContext, line);
       EXPECT_EQ(CommaCount(line), f->record_commas) << f->key << ": " << line;
@@ -182,11 +135,98 @@ TEST(FormatsTest, ARecordWrittenFromAnItemReadsBackToIt) {
     }
     for (const Format* other : kFormats) {
       bool told = false;
-      for (const Item& item : ItemsOf(*f)) told = told || ReadBack(*f, WrittenBy(*other, item)) != Shown(*f, item);
+      for (const Item& item : testing::ItemsHeldBy(*f)) told = told || ReadBack(*f, WrittenBy(*other, item)) != Shown(*f, item);
       EXPECT_EQ(told, other != f) << f->key << " written as " << other->key;
     }
   }
 }
 
+
+// What `format` reads back of `item` written in its own layout, or none;
+// its texts point into `line`.
+std::optional<Item> Returned(const Format& format, const Item& item, std::string& line) {
+  line.clear();
+  AppendRecord(format, item, kContext, line);
+  line += "\n";
+  Record record;
+  if (!record.Split(line, format.record_commas)) return std::nullopt;
+  return format.read_item(record).item;
+}
+
+// An entry says what its records hold as they do: an item that needs a
+// piece comes back whole exactly where the entry says the format has it,
+// and a date comes back in the years the entry names and in no other.
+TEST(FormatsTest, AnEntrySaysWhatItsRecordsKeep) {
+  static const std::string category = testing::Sjis(R"("仕事")");
+  for (const Format* f : kFormats) {
+    const Item base = testing::ItemsHeldBy(*f)[0];
+    std::string line;
+    auto kept = [&](const Item& item, auto same) {
+      std::optional<Item> back = Returned(*f, item, line);
+      return back.has_value() && same(*back);
+    };
+    Item with = base;
+    with.category = category;
+    EXPECT_EQ(kept(with, [](const Item& b) { return b.category == category; }), f->category) << f->key;
+    Item dated = base;
+    std::optional<Date>* date = &dated.written;
+    switch (f->kind) {
+      case Item::kEvent: {
+        Item later = base;
+        later.start = {{1997, 3, 15}, 10, 0, 0};
+        later.end = DateTime{{1997, 3, 17}, 11, 0, 0};
+        EXPECT_EQ(kept(later, [&](const Item& b) { return b.end == later.end; }), f->end_date) << f->key;
+        Item seconds = base;
+        seconds.start = {{1997, 3, 15}, 10, 0, 30};
+        seconds.end = DateTime{{1997, 3, 15}, 11, 0, 30};
+        EXPECT_EQ(kept(seconds, [&](const Item& b) { return b.start == seconds.start && b.end == seconds.end; }),
+                  f->seconds)
+            << f->key;
+        // A day from its midnight comes back whole where it ends as the
+        // entry says whole days end.
+        const DayTime day_end = f->whole_days_until.value_or(DayTime{0, 0, 0});
+        for (const DateTime& end : {DateTime{{1997, 3, 15}, 23, 59, 59}, DateTime{{1997, 3, 15}, 23, 59, 0},
+                                    DateTime{{1997, 3, 16}, 0, 0, 0}}) {
+          Item day = base;
+          day.start = {{1997, 3, 15}, 0, 0, 0};
+          day.end = end;
+          auto whole = [&](const Item& b) { return b.end == end && b.last_day == Date{1997, 3, 15}; };
+          EXPECT_EQ(kept(day, whole), (DayTime{end.hour, end.minute, end.second} == day_end))
+              << f->key << " until " << end.hour << ":" << end.minute << ":" << end.second;
+        }
+        date = nullptr;
+        break;
+      }
+      case Item::kAnniversary: {
+        Item once = base;
+        once.day = {1997, 5, 3};
+        once.yearly = false;
+        EXPECT_EQ(kept(once, [](const Item& b) { return !b.yearly; }), f->once) << f->key;
+        once.yearly = true;
+        EXPECT_EQ(kept(once, [](const Item& b) { return b.day.year == 1997; }), f->years.has_value()) << f->key;
+        date = nullptr;
+        break;
+      }
+      case Item::kTask:
+        break;
+    }
+    if (!f->years) continue;
+    for (int year : {f->years->first - 1, f->years->first, f->years->last, f->years->last + 1}) {
+      const Date day{year, 1, 15};
+      if (date != nullptr) {
+        *date = day;
+      } else if (f->kind == Item::kAnniversary) {
+        dated.day = day;
+      } else {
+        dated.start = {day, 10, 0, 0};
+        dated.end = DateTime{day, 11, 0, 0};
+      }
+      auto same = [&](const Item& b) {
+        return b.written == dated.written && b.day == dated.day && b.start == dated.start && b.end == dated.end;
+      };
+      EXPECT_EQ(kept(dated, same), f->HoldsYear(year)) << f->key << " " << year;
+    }
+  }
+}
 }  // namespace
 }  // namespace miravel

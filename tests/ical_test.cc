@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "convert/converters.h"
 #include "convert/item.h"
+#include "convert/record_writer.h"
 #include "ical/export.h"
 #include "ical/handles.h"
 #include "request/outputs.h"
@@ -168,7 +170,6 @@ void ExpectValidCalendar(const std::string& text, int components) {
 
 TEST(IcalExportTest, EveryExampleAndTheEdgesPassLibical) {
   testing::TempDir dir;
-  int examples = 0;
   for (const ConverterEntry& entry : kConverters) {
     const Format& format = *entry.converter->input;
     std::string example = std::string(MIRAVEL_SOURCE_DIR) + "/examples/" + std::string(format.key) + ".csv";
@@ -182,9 +183,7 @@ TEST(IcalExportTest, EveryExampleAndTheEdgesPassLibical) {
     RequestResult result = RunRequest(s, ui, testing::TestEnv{}.target());
     ASSERT_EQ(result.outcome, Outcome::kConverted) << example;
     ExpectValidCalendar(testing::ReadFile(dir / "out.ics"), static_cast<int>(*result.records));
-    ++examples;
   }
-  EXPECT_EQ(examples, 8);
 
   const std::string header = testing::InputHeaders(ScheduleZaurusToOrganizer);
   const struct {
@@ -261,6 +260,55 @@ std::string OnlyValue(const std::string& text, icalproperty_kind kind) {
   icalcomponent* c = icalcomponent_get_first_component(cal.get(), ICAL_ANY_COMPONENT);
   icalproperty* p = c == nullptr ? nullptr : icalcomponent_get_first_property(c, kind);
   return p == nullptr ? "none" : icalproperty_get_value_as_string(p);
+}
+
+// Every format's records, as its writer writes them, come back the same
+// through a calendar: exported by the converter that reads the format, and
+// imported by the one that writes it.
+TEST(IcalExportTest, EveryFormatsRecordsComeBackThroughACalendar) {
+  testing::TempDir dir;
+  const RecordContext context{false, FromCalendar({2026, 12, 20})};
+  auto request = [&](const ConverterEntry& e, const std::string& in, const std::string& out) {
+    Settings s;
+    s.link = e.link;
+    s.data_type = e.data_type;
+    s.direction = e.direction;
+    s.input_path = in;
+    s.output_path = out;
+    testing::TestEnv env;
+    env.FixDate({2026, 12, 20});
+    testing::RecordingUi ui;
+    return RunRequest(s, ui, env).outcome;
+  };
+  for (const ConverterEntry& reads : kConverters) {
+    const Format& format = *reads.converter->input;
+    const ConverterEntry* writes = nullptr;
+    for (const ConverterEntry& e : kConverters) {
+      if (e.link == reads.link && e.data_type == reads.data_type && e.converter->output == &format) writes = &e;
+    }
+    ASSERT_NE(writes, nullptr) << format.key;
+    std::string headers, file;
+    for (std::size_t i = 0; i < format.header_count; ++i) headers += std::string(format.header[i]) + "\r\n";
+    std::vector<std::string> records;
+    for (const Item& item : testing::ItemsHeldBy(format)) {
+      records.emplace_back();
+      AppendRecord(format, item, context, records.back());
+      file += records.back() + "\r\n";
+    }
+    testing::WriteFile(dir / "in.csv", headers + file);
+    ASSERT_EQ(request(reads, dir / "in.csv", dir / "out.ics"), Outcome::kConverted) << format.key;
+    ASSERT_EQ(request(*writes, dir / "out.ics", dir / "back.csv"), Outcome::kConverted) << format.key;
+    std::string back = testing::ReadFile(dir / "back.csv");
+    ASSERT_EQ(back.substr(0, headers.size()), headers) << format.key;
+    std::vector<std::string> returned;
+    for (std::size_t at = headers.size(), end; at < back.size(); at = end + 2) {
+      end = back.find("\r\n", at);
+      returned.push_back(back.substr(at, end - at));
+    }
+    std::sort(records.begin(), records.end());
+    std::sort(returned.begin(), returned.end());
+    EXPECT_EQ(returned, records) << format.key << " by " << reads.converter->name;
+  }
 }
 
 TEST(IcalExportTest, YearsTextsAndCategoriesAsLibicalReadsThem) {

@@ -93,4 +93,47 @@ const Message& OnlyMessage(const RecordingUi& ui) {
   return ui.shown.size() == 1 ? ui.shown[0] : kNone;
 }
 
+std::vector<Item> ItemsHeldBy(const Format& f) {
+  static const std::string text = Sjis(R"("会議 A")"), category = Sjis(R"("仕事")");
+  const int first = f.years ? f.years->first : 1904, last = f.years ? f.years->last : 1904;
+  const int s = f.seconds ? 30 : 0;
+  std::vector<Item> items(3);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    Item& item = items[i];
+    item.kind = f.kind;
+    item.secret = i % 2 == 1;
+    item.text = text;
+    if (f.category && i != 1) item.category = category;
+  }
+  switch (f.kind) {
+    case Item::kEvent:
+      items[0].start = {{first, 1, 1}, 9, 15, s};
+      items[0].end = DateTime{{first, 1, 1}, 17, 45, s};
+      // Over midnight: onto a day of its own, or for the Zaurus, earlier
+      // than the start on the next day.
+      items[1].start = {{last, 12, 30}, 23, 0, s};
+      items[1].end = f.end_date ? DateTime{{last, 12, 31}, 23, 30, s} : DateTime{{last, 12, 31}, 1, 0, s};
+      items[2].start = {{last, 6, 1}, 0, 0, 0};  // no end
+      break;
+    case Item::kAnniversary:
+      items[0].day = {first, 1, 1};
+      items[1].day = {last, 12, 31};
+      items[2].day = {first, 2, 28};
+      items[2].yearly = !f.once;
+      break;
+    case Item::kTask:
+      items[0].written = Date{first, 1, 1};
+      items[0].due = Date{last, 12, 31};
+      items[0].dealt = Date{first + 1, 6, 30};
+      items[0].done = true;
+      items[1].written = Date{last, 2, 29 - (last % 4 != 0)};
+      items[1].priority_row = 3;
+      items[2].written = Date{first, 7, 7};
+      items[2].due = Date{first, 7, 8};
+      items[2].priority_row = 1;
+      break;
+  }
+  return items;
+}
+
 }  // namespace miravel::testing

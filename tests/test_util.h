@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "convert/converter.h"
+#include "convert/formats.h"
+#include "convert/item.h"
 #include "tests/test_env.h"
 
 namespace miravel::testing {
@@ -72,6 +74,12 @@ void ExpectEach(const Converter& converter, std::initializer_list<RecordCase> ca
 // The one message a request showed; a failure of the test when it showed
 // none or more than one.
 const Message& OnlyMessage(const RecordingUi& ui);
+
+// Items that a format's records can hold, made from what its entry says
+// they hold: its first and last years, an end on a day of its own or the
+// Zaurus's overnight one, seconds or none, a category, an anniversary that
+// comes once. Texts are quoted as the files hold them.
+std::vector<Item> ItemsHeldBy(const Format& format);
 
 }  // namespace miravel::testing
 
