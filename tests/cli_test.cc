@@ -202,6 +202,7 @@ TEST_F(CliTest, HelpManualAndReadmeNameTheSameOptions) {
 // it has one, and the manual with the dialog's label.
 TEST_F(CliTest, TheTablesDriveHelpCompletionManualAndReadme) {
   const std::string help = Run("--help").out;
+  const std::string usage_error = Run("").err;
   const std::string built = MIRAVEL_CLI_BUILD_DIR;
   const std::string completion = ReadFile(built + "/miravel-convert.bash");
   const std::string manual = ReadFile(built + "/miravel-convert.1");
@@ -219,6 +220,13 @@ TEST_F(CliTest, TheTablesDriveHelpCompletionManualAndReadme) {
     return words.find(" " + std::string(word) + " ") != std::string::npos;
   };
   auto check = [&](const std::string& option, const auto& list) {
+    // The usage shows every word, as a usage error prints it and in the
+    // README's.
+    std::string usage = "[" + option + "=";
+    for (std::size_t i = 0; i < std::size(list); ++i) usage += (i == 0 ? "" : "|") + std::string(list[i].word);
+    usage += "]";
+    EXPECT_NE(usage_error.find(usage), std::string::npos) << usage;
+    EXPECT_NE(readme.find(usage), std::string::npos) << usage;
     for (std::size_t i = 0; i < std::size(list); ++i) {
       const auto& c = list[i];
       std::string word(c.word), n = std::to_string(i);
