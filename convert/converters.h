@@ -92,6 +92,21 @@ constexpr bool EveryRowIsChosen() {
   return true;
 }
 static_assert(EveryRowIsChosen(), "a row whose choice is no entry of its list");
+
+// And every entry of each list has a row: a choice that no converter
+// serves would be offered only to be told it is not supported.
+template <class Value>
+constexpr bool Served(Value ConverterEntry::*of) {
+  for (const Choice<Value>& c : Choices(Value{})) {
+    bool served = false;
+    for (const ConverterEntry& e : kList) served = served || e.*of == c.value;
+    if (!served) return false;
+  }
+  return true;
+}
+static_assert(Served(&ConverterEntry::link) && Served(&ConverterEntry::data_type) &&
+                  Served(&ConverterEntry::direction),
+              "a choice that no converter serves");
 }  // namespace converters_internal
 
 inline constexpr const auto& kConverters = converters_internal::kList;
