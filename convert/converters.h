@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -71,7 +72,7 @@ inline constexpr auto kList = std::to_array<ConverterEntry>({
 
 // Record::Split holds the records of every format of the table. (A
 // converter cannot be made without its formats and line builder, nor a
-// format without its reader of items.)
+// format without any piece of its entry.)
 constexpr bool SplitHoldsEveryRecord() {
   for (const ConverterEntry& e : kList) {
     if (e.converter->input->record_commas >= Record::kMaxFields ||
@@ -107,11 +108,7 @@ constexpr bool Served(Value ConverterEntry::*of) {
 static_assert(Served(&ConverterEntry::link) && Served(&ConverterEntry::data_type) &&
                   Served(&ConverterEntry::direction),
               "a choice that no converter serves");
-}  // namespace converters_internal
 
-inline constexpr const auto& kConverters = converters_internal::kList;
-
-namespace converters_internal {
 // The formats of the rows, inputs and outputs, each once, in the order the
 // rows name them first; and how many of them there are.
 constexpr auto EachFormat() {
@@ -134,6 +131,7 @@ inline constexpr auto kFormatList = [] {
 }();
 }  // namespace converters_internal
 
+inline constexpr const auto& kConverters = converters_internal::kList;
 // Every format that a converter reads or writes.
 inline constexpr const auto& kFormats = converters_internal::kFormatList;
 

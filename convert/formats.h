@@ -1,4 +1,4 @@
-// The seven CSV file formats, each whole in its entry: its header lines,
+// The CSV file formats, each whole in its entry: its header lines,
 // how many commas its records hold, how a record is read as an item and
 // written from one, and what its records can hold. Nothing else tells one
 // format from another: what differs between them is a piece of the entry.
