@@ -35,7 +35,7 @@ std::unique_ptr<ZoneRules> ZoneRules::Of(icalcomponent* vtimezone, std::size_t* 
     if (icaltime_is_null_time(dtstart) || !IsRealDate({dtstart.year, dtstart.month, dtstart.day})) continue;
     Observance o;
     o.to = icalproperty_get_tzoffsetto(to);
-    // A zone that never changes may have no TZOFFSETFROM (Outlook for Mac).
+    // A zone that never changes may have no TZOFFSETFROM, as some calendar programs write it.
     icalproperty* from = icalcomponent_get_first_property(c, ICAL_TZOFFSETFROM_PROPERTY);
     o.from = from != nullptr ? icalproperty_get_tzoffsetfrom(from) : o.to;
     o.start = WallSecondsOf(dtstart);
