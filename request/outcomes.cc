@@ -110,13 +110,13 @@ struct AdviceRow {
 constexpr AdviceRow kUtf8Advice[] = {
     {Front::kDialog, false,
      "エディタや表計算ソフトでこのファイルを開き、「名前を付けて保存」で文字コード（エンコード）に"
-     "Shift-JISを選んで保存し直してください（メモ帳では「ANSI」、Excelではファイルの種類"
-     "「CSV (コンマ区切り)」、LibreOfficeでは文字セット「日本語 (Windows-932)」）。"
+     "Shift-JISを選んで保存し直してください（ソフトによって「ANSI」、ファイルの種類"
+     "「CSV (コンマ区切り)」、文字セット「日本語 (Windows-932)」とも呼ばれます）。"
      "保存し直したファイルを入力にして、もう一度実行してください。"},
     {Front::kPage, false,
      "エディタや表計算ソフトでこのファイルを開き、「名前を付けて保存」で文字コード（エンコード）に"
-     "Shift-JISを選んで保存し直してください（メモ帳では「ANSI」、Excelではファイルの種類"
-     "「CSV (コンマ区切り)」、LibreOfficeでは文字セット「日本語 (Windows-932)」）。"
+     "Shift-JISを選んで保存し直してください（ソフトによって「ANSI」、ファイルの種類"
+     "「CSV (コンマ区切り)」、文字セット「日本語 (Windows-932)」とも呼ばれます）。"
      "保存し直したファイルを選んで、もう一度実行してください。"},
     // Windows PowerShell, which every Windows has, started from whatever
     // shell the user is in, with the code page named: its own "Default" is
