@@ -97,6 +97,19 @@ bool CopyAscii(std::string_view text, std::size_t* i, std::string& out) {
 
 }  // namespace
 
+char32_t Cp932At(std::string_view sjis, std::size_t* i) {
+  unsigned char b = static_cast<unsigned char>(sjis[*i]);
+  if (b < 0x80) return ++*i, b;
+  if (!IsCp932LeadByte(b)) return ++*i, kSingleBytes[b - 0x80];
+  unsigned c = 0;
+  if (*i + 1 < sjis.size()) {
+    unsigned trail = static_cast<unsigned char>(sjis[*i + 1]);
+    if (trail >= kFirstTrail && trail <= kLastTrail) c = kPairs[PairRow(b)][trail - kFirstTrail];
+  }
+  *i += c != 0 ? 2 : 1;
+  return c != 0 ? c : 0xFFFD;
+}
+
 std::string DecodeCp932(std::string_view sjis) {
   std::string out;
   out.reserve(sjis.size() + sjis.size() / 2);

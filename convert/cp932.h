@@ -38,6 +38,15 @@ constexpr std::size_t Cp932Prefix(std::string_view sjis, std::size_t bytes) {
 // on with that next byte: "\x85\x40" is U+FFFD '@'.
 std::string DecodeCp932(std::string_view sjis);
 
+// The character at sjis[*i], *i moved past it, as DecodeCp932 reads it.
+char32_t Cp932At(std::string_view sjis, std::size_t* i);
+
+// A code point the decoder gives for a byte that is no character of code
+// page 932 (0x80, 0xA0, 0xFD to 0xFF: U+0080 and U+F8F0 to U+F8F3, as
+// Python's codec has them). What is shown of a record's text, in a
+// calendar or in JSON, has U+FFFD in its place.
+constexpr bool IsCp932NoCharacter(char32_t c) { return c == 0x80 || (c >= 0xF8F0 && c <= 0xF8F3); }
+
 // The Shift-JIS of a UTF-8 text. A character that code page 932 lacks is
 // written as 〓 (0x81 0xAC), and so is each byte that does not belong to
 // well-formed UTF-8 (an overlong form, a surrogate, a cut-off sequence).

@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -83,6 +84,34 @@ struct Holds {
   Given<Times> times;
 };
 
+// What a field of a record shows in the view of a file (convert/view.h):
+// a piece of the item its format's reader makes of the record, or the
+// field as the file holds it.
+enum class Shows {
+  kSecret,     // the secret mark, true or false
+  kText,       // the item's text
+  kCategory,   // Organizer 97's ｶﾃｺﾞﾘ
+  kStartDate,  // the start's date
+  kStart,      // the start, a date and a time
+  kEnd,        // the end, where it lies after the start
+  kDay,        // an anniversary's date; without a year where the format keeps none
+  kYearly,     // whether an anniversary comes back every year
+  kDone,       // whether a task is done
+  kPriority,   // the row of the priority table, from 1
+  kWritten,    // a task's dates, where there are
+  kDue,
+  kDealt,
+  kAsWritten,  // the field as the file holds it
+};
+
+// A field of a format's records: its name as the (last) header line has
+// it, here in UTF-8, its name in the JSON Lines output, and what it shows.
+struct Column {
+  std::string_view name;
+  std::string_view json;
+  Shows shows;
+};
+
 constexpr int CommaCount(std::string_view s) {
   return static_cast<int>(std::count(s.begin(), s.end(), ','));
 }
@@ -90,12 +119,12 @@ constexpr int CommaCount(std::string_view s) {
 // Made only from every piece: a format without one does not compile.
 struct Format {
   constexpr Format(std::string_view format_key, ReadItem reader, WriteRecord writer, const Holds& holds,
-                   std::string_view first_header)
-      : Format(format_key, reader, writer, holds, first_header, {}, 1) {}
+                   std::span<const Column> fields, std::string_view first_header)
+      : Format(format_key, reader, writer, holds, fields, first_header, {}, 1) {}
   // ZDTRAN's schedule, whose files begin with two header lines.
   constexpr Format(std::string_view format_key, ReadItem reader, WriteRecord writer, const Holds& holds,
-                   std::string_view first_header, std::string_view second_header)
-      : Format(format_key, reader, writer, holds, first_header, second_header, 2) {}
+                   std::span<const Column> fields, std::string_view first_header, std::string_view second_header)
+      : Format(format_key, reader, writer, holds, fields, first_header, second_header, 2) {}
 
   // Whether its dates can be of this year.
   constexpr bool HoldsYear(int year) const { return !years || years->Hold(year); }
@@ -116,15 +145,18 @@ struct Format {
   bool category, once;
   bool end_date, seconds;
   std::optional<DayTime> whole_days_until;
+  // Its records' fields, in order.
+  std::span<const Column> columns;
 
  private:
   constexpr Format(std::string_view format_key, ReadItem reader, WriteRecord writer, const Holds& holds,
-                   std::string_view first_header, std::string_view second_header, std::size_t headers)
+                   std::span<const Column> fields, std::string_view first_header, std::string_view second_header,
+                   std::size_t headers)
       : key(format_key), header{first_header, second_header}, header_count(headers),
         record_commas(CommaCount(first_header)), read_item(reader), write_record(writer),
         kind(holds.kind.value), years(holds.years.value), category(holds.category.value), once(holds.once.value),
         end_date(holds.times.value.end_date.value), seconds(holds.times.value.seconds.value),
-        whole_days_until(holds.times.value.whole_days_until.value) {}
+        whole_days_until(holds.times.value.whole_days_until.value), columns(fields) {}
 };
 
 namespace headers {
@@ -144,6 +176,38 @@ inline constexpr auto kZaurusActionList = Sjis(
 inline constexpr auto kOrganizerToDo = Sjis(
     R"("ｼｰｸﾚｯﾄ","ｶﾃｺﾞﾘ","開始日","期日","内容","ｺｽﾄｺｰﾄﾞ","顧客ｺｰﾄﾞ","優先順位","終了日","状況")");
 }  // namespace headers
+
+// The fields of each format's records, named as its header line names them.
+namespace columns {
+using enum Shows;
+inline constexpr Column kZaurusSchedule[] = {
+    {"S", "secret", kSecret}, {"アラーム", "alarm", kAsWritten}, {"スケジュール内容", "text", kText},
+    {"予定日", "date", kStartDate}, {"開始時間", "start", kStart}, {"終了時間", "end", kEnd},
+    {"アラーム時間", "alarm_time", kAsWritten}};
+inline constexpr Column kOrganizerSchedule[] = {
+    {"ｼｰｸﾚｯﾄ", "secret", kSecret}, {"ｶﾃｺﾞﾘ", "category", kCategory}, {"開始日", "start", kStart},
+    {"終了日", "end", kEnd}, {"内容", "text", kText}, {"ｺｽﾄｺｰﾄﾞ", "cost_code", kAsWritten},
+    {"顧客ｺｰﾄﾞ", "customer_code", kAsWritten}, {"保留", "on_hold", kAsWritten}};
+inline constexpr Column kZdtranSchedule[] = {
+    {"T", "record_kind", kAsWritten}, {"シークレット", "secret", kSecret}, {"開始時刻", "start", kStart},
+    {"終了時刻", "end", kEnd}, {"アラーム時刻", "alarm_time", kAsWritten}, {"アラーム設定", "alarm", kAsWritten},
+    {"スケジュール内容", "text", kText}};
+inline constexpr Column kZaurusAnniversary[] = {
+    {"S", "secret", kSecret}, {"月日", "day", kDay}, {"記念日内容", "text", kText}};
+inline constexpr Column kOrganizerAnniversary[] = {
+    {"ｼｰｸﾚｯﾄ", "secret", kSecret}, {"ｶﾃｺﾞﾘ", "category", kCategory}, {"開始日", "day", kDay},
+    {"内容", "text", kText}, {"ｺｽﾄｺｰﾄﾞ", "cost_code", kAsWritten}, {"顧客ｺｰﾄﾞ", "customer_code", kAsWritten},
+    {"毎年表示", "yearly", kYearly}, {"星座", "zodiac", kAsWritten}};
+inline constexpr Column kZaurusActionList[] = {
+    {"S", "secret", kSecret}, {"チェック", "done", kDone}, {"重要度", "priority", kPriority},
+    {"アクションリスト内容", "text", kText}, {"処理日", "dealt", kDealt}, {"期限日", "due", kDue},
+    {"記入日", "written", kWritten}};
+inline constexpr Column kOrganizerToDo[] = {
+    {"ｼｰｸﾚｯﾄ", "secret", kSecret}, {"ｶﾃｺﾞﾘ", "category", kCategory}, {"開始日", "start", kWritten},
+    {"期日", "due", kDue}, {"内容", "text", kText}, {"ｺｽﾄｺｰﾄﾞ", "cost_code", kAsWritten},
+    {"顧客ｺｰﾄﾞ", "customer_code", kAsWritten}, {"優先順位", "priority", kPriority},
+    {"終了日", "end", kDealt}, {"状況", "done", kDone}};
+}  // namespace columns
 
 // Each format's reader of items (item.cc) and writer of records
 // (record_writer.cc).
@@ -175,17 +239,30 @@ inline constexpr Holds kOrganizerAnniversaryHolds{.kind = Item::kAnniversary, .y
 inline constexpr Holds kZaurusActionListHolds{.kind = Item::kTask, .years = kTwoDigitYears, .category = false, .once = false, .times = kDatesOnly};
 inline constexpr Holds kOrganizerToDoHolds{.kind = Item::kTask, .years = kToDoYears, .category = true, .once = false, .times = kDatesOnly};
 
-inline constexpr Format kZaurusScheduleFormat("zaurus-schedule", ReadZaurusScheduleItem, WriteZaurusScheduleRecord, kZaurusScheduleHolds, headers::kZaurusSchedule);
-inline constexpr Format kOrganizerScheduleFormat("organizer-schedule", ReadOrganizerScheduleItem, WriteOrganizerScheduleRecord, kOrganizerScheduleHolds, headers::kOrganizerSchedule);
+inline constexpr Format kZaurusScheduleFormat("zaurus-schedule", ReadZaurusScheduleItem, WriteZaurusScheduleRecord, kZaurusScheduleHolds, columns::kZaurusSchedule, headers::kZaurusSchedule);
+inline constexpr Format kOrganizerScheduleFormat("organizer-schedule", ReadOrganizerScheduleItem, WriteOrganizerScheduleRecord, kOrganizerScheduleHolds, columns::kOrganizerSchedule, headers::kOrganizerSchedule);
 inline constexpr Format kZdtranScheduleFormat("zdtran-schedule", ReadZdtranScheduleItem, WriteZdtranScheduleRecord, kZdtranScheduleHolds,
-                                              headers::kZdtranFirst, headers::kZdtranSecond);
-inline constexpr Format kZaurusAnniversaryFormat("zaurus-anniversary", ReadZaurusAnniversaryItem, WriteZaurusAnniversaryRecord, kZaurusAnniversaryHolds, headers::kZaurusAnniversary);
-inline constexpr Format kOrganizerAnniversaryFormat("organizer-anniversary", ReadOrganizerAnniversaryItem, WriteOrganizerAnniversaryRecord, kOrganizerAnniversaryHolds, headers::kOrganizerAnniversary);
+                                              columns::kZdtranSchedule, headers::kZdtranFirst, headers::kZdtranSecond);
+inline constexpr Format kZaurusAnniversaryFormat("zaurus-anniversary", ReadZaurusAnniversaryItem, WriteZaurusAnniversaryRecord, kZaurusAnniversaryHolds, columns::kZaurusAnniversary, headers::kZaurusAnniversary);
+inline constexpr Format kOrganizerAnniversaryFormat("organizer-anniversary", ReadOrganizerAnniversaryItem, WriteOrganizerAnniversaryRecord, kOrganizerAnniversaryHolds, columns::kOrganizerAnniversary, headers::kOrganizerAnniversary);
 // Keyed "todo", the command line's word for the data type: the key names
 // the example file and the benchmarks' rows.
-inline constexpr Format kZaurusActionListFormat("zaurus-todo", ReadZaurusActionListItem, WriteZaurusActionListRecord, kZaurusActionListHolds, headers::kZaurusActionList);
-inline constexpr Format kOrganizerToDoFormat("organizer-todo", ReadOrganizerToDoItem, WriteOrganizerToDoRecord, kOrganizerToDoHolds, headers::kOrganizerToDo);
+inline constexpr Format kZaurusActionListFormat("zaurus-todo", ReadZaurusActionListItem, WriteZaurusActionListRecord, kZaurusActionListHolds, columns::kZaurusActionList, headers::kZaurusActionList);
+inline constexpr Format kOrganizerToDoFormat("organizer-todo", ReadOrganizerToDoItem, WriteOrganizerToDoRecord, kOrganizerToDoHolds, columns::kOrganizerToDo, headers::kOrganizerToDo);
 // clang-format on
+
+// Each column is named as its format's last header line names the field
+// (ZDTRAN's first holds only codes), and every field has one.
+constexpr bool ColumnsNameEachField(const Format& f) {
+  std::string_view header = f.header[f.header_count - 1];
+  if (f.columns.size() != static_cast<std::size_t>(f.record_commas) + 1) return false;
+  for (const Column& c : f.columns) {
+    std::string_view field = header.substr(0, header.find(','));
+    header.remove_prefix(std::min(header.size(), field.size() + 1));
+    if (field.size() < 2 || !SameInSjis(c.name, field.substr(1, field.size() - 2))) return false;
+  }
+  return true;
+}
 
 // Where a record's secret mark is read: the byte after the opening quote
 // of a Zaurus record's first field, the same byte of a ZDTRAN record's

@@ -19,13 +19,16 @@ int DaysIn(int year, int month) {
 }
 
 // Two or four ASCII digits as a number; -1 when any is not a digit.
-int Number(const char* digits, int n) {
+// Inline, as every record's dates are read by it.
+inline int Number(const char* digits, int n) {
   int value = 0;
+  bool digit = true;
   for (int i = 0; i < n; ++i) {
-    if (digits[i] < '0' || digits[i] > '9') return -1;
-    value = value * 10 + (digits[i] - '0');
+    const unsigned d = static_cast<unsigned char>(digits[i]) - unsigned{'0'};
+    digit = digit && d <= 9;
+    value = value * 10 + static_cast<int>(d);
   }
-  return value;
+  return digit ? value : -1;
 }
 
 std::optional<Date> DateOf(const Stamp& s) {
@@ -34,11 +37,10 @@ std::optional<Date> DateOf(const Stamp& s) {
   return d;
 }
 
-std::optional<DateTime> DateTimeOf(const Stamp& s) {
-  std::optional<Date> date = DateOf(s);
-  DateTime t{date.value_or(Date{}), Number(s.hour, 2), Number(s.minute, 2), Number(s.second, 2)};
-  if (!date || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
-      t.second > 59) {
+// The time of a stamp on its date, where the time is a real one.
+std::optional<DateTime> TimeOn(const Date& date, const Stamp& s) {
+  DateTime t{date, Number(s.hour, 2), Number(s.minute, 2), Number(s.second, 2)};
+  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) {
     return std::nullopt;
   }
   return t;
@@ -95,7 +97,7 @@ struct Fields {
 std::optional<Flaw> Check(const Stamp& s, Fields at, DateTime* out) {
   std::optional<Date> date = DateOf(s);
   if (!date) return Flaw{Kind::kDate, at.date};
-  std::optional<DateTime> t = DateTimeOf(s);
+  std::optional<DateTime> t = TimeOn(*date, s);
   if (!t) return Flaw{Kind::kTime, at.time};
   *out = *t;
   return std::nullopt;
@@ -113,12 +115,14 @@ ItemRead Event(bool secret, std::string_view text, const Stamp& start, Fields st
   DateTime from, to;
   if (auto flaw = Check(start, start_at, &from)) return {std::nullopt, *flaw};
   if (auto flaw = Check(end, end_at, &to)) return {std::nullopt, *flaw};
-  Item item;
+  // Made in place: an item is copied nowhere on the way out.
+  ItemRead read;
+  Item& item = read.item.emplace();
   item.secret = secret;
   item.text = WithoutLineEnd(text);
   item.start = from;
   item.end = EndAfter(from, to);
-  return {item, {}};
+  return read;
 }
 
 bool AtMidnight(const DateTime& t) { return t.hour == 0 && t.minute == 0 && t.second == 0; }
@@ -126,16 +130,15 @@ bool AtMidnight(const DateTime& t) { return t.hour == 0 && t.minute == 0 && t.se
 // An entry from a midnight to the time of day that its format ends whole
 // days at covers whole days: to that time of the last of them, or where
 // the format names none, to the midnight after it.
-ItemRead WholeDays(ItemRead read, const Format& format) {
+void WholeDays(ItemRead& read, const Format& format) {
   Item* item = read.item ? &*read.item : nullptr;
-  if (item == nullptr || !item->end || !AtMidnight(item->start)) return read;
+  if (item == nullptr || !item->end || !AtMidnight(item->start)) return;
   const DateTime& end = *item->end;
   if (format.whole_days_until) {
     if (DayTime{end.hour, end.minute, end.second} == *format.whole_days_until) item->last_day = end.date;
   } else if (AtMidnight(end)) {
     item->last_day = DateOfDay(DayNumber(end.date) - 1);
   }
-  return read;
 }
 
 }  // namespace
@@ -147,9 +150,10 @@ ItemRead ReadZaurusScheduleItem(const Record& r) {
     if (!LongEnough(r.field(f), kZaurusDateBytes)) return Bad(Kind::kTime, f);
   }
   Stamp day = FromZaurusDate(r.field(kDate));
-  return WholeDays(Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)), {kDate, kStart},
-                         WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd}),
-                   kZaurusScheduleFormat);
+  ItemRead read = Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)), {kDate, kStart},
+                        WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd});
+  WholeDays(read, kZaurusScheduleFormat);
+  return read;
 }
 
 ItemRead ReadOrganizerScheduleItem(const Record& r) {
@@ -160,7 +164,8 @@ ItemRead ReadOrganizerScheduleItem(const Record& r) {
   ItemRead read = Event(OrganizerSecret(r), r.field(kText), FromOrganizer(r.field(kStart)), {kStart, kStart},
                         FromOrganizer(r.field(kEnd)), {kEnd, kEnd});
   if (read.item) read.item->category = r.field(kCategory);
-  return WholeDays(read, kOrganizerScheduleFormat);
+  WholeDays(read, kOrganizerScheduleFormat);
+  return read;
 }
 
 // ZDTRAN carries no seconds: they read as 00.
@@ -169,9 +174,10 @@ ItemRead ReadZdtranScheduleItem(const Record& r) {
   for (int f : {kStart, kEnd}) {
     if (auto flaw = Short(r.field(f), f, kZdtranDateBytes, kZdtranBytes)) return {std::nullopt, *flaw};
   }
-  return WholeDays(Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), {kStart, kStart},
-                         FromZdtran(r.field(kEnd)), {kEnd, kEnd}),
-                   kZdtranScheduleFormat);
+  ItemRead read = Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), {kStart, kStart},
+                        FromZdtran(r.field(kEnd)), {kEnd, kEnd});
+  WholeDays(read, kZdtranScheduleFormat);
+  return read;
 }
 
 namespace {

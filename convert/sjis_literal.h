@@ -91,21 +91,38 @@ constexpr unsigned Encode(char32_t c) {
   throw "character without a Shift-JIS entry in sjis_literal.h";
 }
 
+// The code point of the UTF-8 sequence at utf8[*i], *i moved past it.
+constexpr char32_t NextCodePoint(std::string_view utf8, std::size_t* i) {
+  unsigned char b = static_cast<unsigned char>(utf8[*i]);
+  std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (std::size_t k = 1; k < len && *i + k < utf8.size(); ++k) {
+    c = (c << 6) | (static_cast<unsigned char>(utf8[*i + k]) & 0x3F);
+  }
+  *i += len;
+  return c;
+}
+
 }  // namespace sjis_internal
+
+// Whether a text written in UTF-8 is these Shift-JIS bytes, for checks
+// made by the compiler.
+constexpr bool SameInSjis(std::string_view utf8, std::string_view sjis) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned s = sjis_internal::Encode(sjis_internal::NextCodePoint(utf8, &i));
+    if (s > 0xFF && (at >= sjis.size() || static_cast<unsigned char>(sjis[at++]) != s >> 8)) return false;
+    if (at >= sjis.size() || static_cast<unsigned char>(sjis[at++]) != (s & 0xFF)) return false;
+  }
+  return at == sjis.size();
+}
 
 template <std::size_t N>
 consteval SjisText<N> Sjis(const char (&utf8)[N]) {
   SjisText<N> out;
-  for (std::size_t i = 0; i + 1 < N;) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t c;
-    std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < len; ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    i += len;
-    unsigned s = sjis_internal::Encode(c);
+  const std::string_view text(utf8, N - 1);
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned s = sjis_internal::Encode(sjis_internal::NextCodePoint(text, &i));
     if (s > 0xFF) out.bytes[out.size++] = static_cast<char>(s >> 8);
     out.bytes[out.size++] = static_cast<char>(s & 0xFF);
   }

@@ -29,7 +29,7 @@ std::uint32_t CodePoint(std::string_view s) {
 bool Shown(std::uint32_t c) {
   if (c == '\t') return true;
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
-  return c < 0xF8F0 || c > 0xF8F3;
+  return !IsCp932NoCharacter(c);
 }
 
 }  // namespace

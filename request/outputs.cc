@@ -1,5 +1,7 @@
 #include "request/outputs.h"
 
+#include "convert/converters.h"
+#include "convert/json_lines.h"
 #include "ical/export.h"
 #include "ical/import.h"
 
@@ -13,14 +15,33 @@ constexpr FileKindEntry kCsvFile{"csv", "", "CSV", ".csv", "CSV,TXTﾌｧｲﾙ(
 constexpr FileKindEntry kCalendarFile{"ics", "", "iCalendar (.ics)", ".ics", "iCalendar(*.ics)", "*.ics *.ICS",
                                       CalendarExportBuilt};
 
+constexpr FileKindEntry kJsonFile{"json", "", "JSON Lines (.json)", ".json", "JSON Lines(*.json)", "*.json *.JSON",
+                                  Always};
+
+// The records the import writes in the other side's format, each read
+// back as that format's JSON object on the way to the output.
+ConvertEnd ImportAsJson(const Converter& converter, InputFile& input, OutputFile* output,
+                        const ConvertOptions& options, std::int64_t& record_count) {
+  if (output == nullptr) return ImportCalendar(converter, input, nullptr, options, record_count);
+  OutputFile records(JsonLinesOfRecords(OwnFormat(*converter.output), *output));
+  ConvertEnd end = ImportCalendar(converter, input, &records, options, record_count);
+  if (!end.status.ok()) return end;
+  if (!records.ok()) return {ConvertResult::kConverted, output->ok() ? records.status() : output->status()};
+  output->Close();
+  if (!output->ok()) return {ConvertResult::kConverted, output->status()};
+  return end;
+}
+
 constexpr FileKindEntry Meaning(FileKindEntry file, std::string_view meaning) {
   file.meaning = meaning;
   return file;
 }
 
 constexpr OutputEntry kOutputs[] = {
-    {Meaning(kCsvFile, "a conversion, as the CSV of the other side"), OutputKind::kCsv, Convert},
-    {Meaning(kCalendarFile, "an iCalendar export"), OutputKind::kCalendar, ExportCalendar},
+    {Meaning(kCsvFile, "a conversion, as the CSV of the other side"), OutputKind::kCsv, Convert, nullptr},
+    {Meaning(kCalendarFile, "an iCalendar export"), OutputKind::kCalendar, ExportCalendar, nullptr},
+    {Meaning(kJsonFile, "the records as JSON Lines, one object a record"), OutputKind::kJson, WriteJsonLines,
+     ImportAsJson},
 };
 
 constexpr InputEntry kInputs[] = {
@@ -78,7 +99,7 @@ FileKinds<InputEntry> Inputs() { return kInputs; }
 
 WriteOutput RunFor(const InputEntry& input, const OutputEntry& output) {
   if (input.read == nullptr) return output.write;
-  return output.kind == input.writes ? input.read : nullptr;
+  return output.kind == input.writes ? input.read : output.of_import;
 }
 
 const OutputEntry* OutputNamedAfter(std::optional<OutputKind> chosen, const InputEntry& input,

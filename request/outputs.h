@@ -22,7 +22,7 @@ class InputFile;
 class OutputFile;
 struct ConvertEnd;
 
-enum class OutputKind { kCsv, kCalendar };
+enum class OutputKind { kCsv, kCalendar, kJson };
 
 // Runs the frame with this kind's writer: `converter` names the input's
 // format (and, for a conversion, the output's); with no output, the input
@@ -69,6 +69,9 @@ class FileKinds : public std::span<const Entry> {
 struct OutputEntry : FileKindEntry {
   OutputKind kind;
   WriteOutput write;
+  // What writes this kind from the records a calendar's import reads,
+  // where it is not the kind the import writes; none: it cannot be.
+  WriteOutput of_import = nullptr;
 };
 
 FileKinds<OutputEntry> Outputs();

@@ -473,7 +473,13 @@ class DialogTest : public QObject {
     for (std::size_t i = 1; i < Outputs().size(); ++i) {
       QVERIFY(output[1 + static_cast<qsizetype>(i)].startsWith(QString::fromUtf8(Outputs()[i].filter_label) + " ("));
     }
-    QCOMPARE(InputFileFilters(), output);
+    // The open dialog's: those of the kinds read.
+    QStringList input = InputFileFilters();
+    QCOMPARE(input.size(), 1 + static_cast<qsizetype>(Inputs().size()));
+    QCOMPARE(input.mid(0, 2), filters);
+    for (std::size_t i = 1; i < Inputs().size(); ++i) {
+      QVERIFY(input[1 + static_cast<qsizetype>(i)].startsWith(QString::fromUtf8(Inputs()[i].filter_label) + " ("));
+    }
   }
 
   void droppingAFileFillsItsField() {

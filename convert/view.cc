@@ -1,0 +1,93 @@
+#include "convert/view.h"
+
+#include "convert/cp932.h"
+
+namespace miravel {
+namespace {
+
+using Type = FieldValue::Type;
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string DecodedText(std::string_view field, bool controls) {
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+  std::string out;
+  out.reserve(field.size() * 3 / 2);
+  for (std::size_t i = 0; i < field.size();) {
+    const bool quote = field[i] == '"';
+    char32_t c = Cp932At(field, &i);
+    if (quote && i < field.size() && field[i] == '"') ++i;
+    if (IsCp932NoCharacter(c) || (!controls && (c < 0x20 || c == 0x7F) && c != '\t')) c = 0xFFFD;
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::string CellText(const FieldValue& value) {
+  switch (value.type) {
+    case Type::kNone: return {};
+    case Type::kBool: return value.flag ? "○" : "";
+    case Type::kNumber: return std::to_string(value.number);
+    case Type::kText: return DecodedText(value.text, false);
+    case Type::kDate:
+    case Type::kMonthDay:
+    case Type::kDateTime: break;
+  }
+  char iso[kIsoBytes];
+  return std::string(iso, AppendIso(iso, value));
+}
+
+std::string_view ProblemWord(const Problem& p) {
+  if (p.found_commas == Problem::kEndMark) return "end mark";
+  if (!p.why.empty()) return p.why;
+  return p.found_commas == Problem::kTooLong ? "too long" : "commas";
+}
+
+std::string ProblemReason(const Problem& p) {
+  if (p.found_commas == Problem::kEndMark) {
+    return "ファイル終端記号（0x1A）より後の" + std::to_string(p.unread) + "バイトは読んでいません";
+  }
+  if (!p.detail.empty()) return std::string(p.detail);
+  if (p.found_commas == Problem::kTooLong) return "1行が1MiBを超えています";
+  return "カンマが" + std::to_string(p.expected_commas) + "個のところ" + std::to_string(p.found_commas) + "個あります";
+}
+
+RecordRow RowOf(const Format& format, const Line& line, std::uint64_t line_number) {
+  RecordRow row;
+  row.line = line_number;
+  Record record;
+  Problem problem{line_number, 0, format.record_commas, line.too_long ? Problem::kTooLong : line.CommaCount(),
+                  line.text, {}, {}, false};
+  std::string detail;
+  if (!line.too_long && record.Split(line.text, format.record_commas)) {
+    ItemRead read = format.read_item(record);
+    if (read.item) {
+      for (int n = 1; n <= format.record_commas + 1; ++n) {
+        row.cells.push_back(CellText(ValueOf(format, n, record, *read.item)));
+      }
+      return row;
+    }
+    problem.why = FlawWord(read.flaw);
+    detail = FlawText(format, record, read.flaw);
+    problem.detail = detail;
+  }
+  row.malformed = true;
+  row.word = ProblemWord(problem);
+  row.reason = ProblemReason(problem);
+  return row;
+}
+
+}  // namespace miravel
