@@ -16,6 +16,7 @@
 #include "app/about_dlg.h"
 #include "app/dialog_units.h"
 #include "app/help_window.h"
+#include "app/preview_window.h"
 #include "app/progress_window.h"
 #include "ui_convert_dlg.h"
 
@@ -123,6 +124,12 @@ void CConvertDlg::OnInitDialog() {
   about_action_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
   connect(about_action_, &QAction::triggered, this, &CConvertDlg::OnAbout);
   addAction(about_action_);
+  // The preview: in the same menu, and on Alt+P, which no control takes.
+  preview_action_ = new QAction(Label(kPreviewEntry), this);
+  preview_action_->setObjectName(QStringLiteral("previewAction"));
+  preview_action_->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(kPreviewKey)));
+  connect(preview_action_, &QAction::triggered, this, &CConvertDlg::OnPreview);
+  insertAction(about_action_, preview_action_);
   setContextMenuPolicy(Qt::ActionsContextMenu);
   for (QWidget* control : findChildren<QWidget*>()) {
     if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(this);
@@ -236,8 +243,16 @@ void CConvertDlg::ShowContextMenu(QWidget* control, QPoint global_pos) {
   auto* field = qobject_cast<QLineEdit*>(control);
   std::unique_ptr<QMenu> menu(field != nullptr ? field->createStandardContextMenu() : new QMenu(this));
   if (!menu->isEmpty()) menu->addSeparator();
+  menu->addAction(preview_action_);
   menu->addAction(about_action_);
   menu->exec(global_pos);
+}
+
+void CConvertDlg::OnPreview() {
+  std::unique_ptr<PreviewModel> preview = model_.Preview(*this, env_);
+  if (preview == nullptr) return;
+  PreviewWindow window(std::move(preview), this);
+  window.exec();
 }
 
 void CConvertDlg::OnAbout() {

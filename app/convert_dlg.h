@@ -44,6 +44,8 @@ class CConvertDlg : public QDialog, private DialogView {
   void OnBrowseOutput();
   void OnHelp();
   void OnAbout();
+  // The input as a table, in a window of its own, until Escape.
+  void OnPreview();
 
   Ui::ConvertDlg& ui() { return *ui_; }
   const DialogModel& model() const { return model_; }
@@ -78,8 +80,8 @@ class CConvertDlg : public QDialog, private DialogView {
   // A chosen or dropped file's path into one path field.
   void SetPath(PathField field, const QString& path);
   QLineEdit* PathEdit(PathField field) const;
-  // The dialog's context menu over one of its controls: About, under an
-  // edit field's own entries.
+  // The dialog's context menu over one of its controls: the preview and
+  // About, under an edit field's own entries.
   void ShowContextMenu(QWidget* control, QPoint global_pos);
   // The path field of the row (input or output) under a point, or none.
   std::optional<PathField> PathFieldAt(QPoint dialog_pos) const;
@@ -93,6 +95,7 @@ class CConvertDlg : public QDialog, private DialogView {
   DialogModel model_;
   QIcon icon_;
   QAction* about_action_ = nullptr;
+  QAction* preview_action_ = nullptr;
   QPointer<HelpWindow> help_;
   bool showing_ = false;  // writing the model into the controls
 };

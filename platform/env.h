@@ -65,6 +65,13 @@ class File {
   virtual std::optional<std::uint64_t> AppendPoint() = 0;
   // The open that gave this file made it: nothing was there by its name.
   virtual bool created() const { return false; }
+  // Up to n bytes from `offset` of a regular file, wherever its reads
+  // stand; *got is 0 past its end. Two threads may read so at once; what
+  // Read() reads next is then not known. A file that cannot be read at a
+  // place fails.
+  virtual Status ReadAt(std::uint64_t /*offset*/, char* /*buffer*/, std::size_t /*n*/, std::size_t* /*got*/) {
+    return Status::Unexpected("not read at a place");
+  }
 
   // The name the user knows the file by.
   const std::string& name() const { return name_; }

@@ -80,6 +80,18 @@ class PosixFile : public File {
     }
   }
 
+  Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
+    if (!regular_) return File::ReadAt(offset, buffer, n, got);
+    for (;;) {
+      ssize_t r = ::pread(fd_, buffer, n, static_cast<off_t>(offset));
+      if (r >= 0) {
+        *got = static_cast<std::size_t>(r);
+        return {};
+      }
+      if (errno != EINTR) return Failure(errno);
+    }
+  }
+
   Status Write(const char* data, std::size_t n) override {
     if (!owned_ && g_missing[fd_]) return Failure(EBADF);
     while (n > 0) {

@@ -94,6 +94,21 @@ class WindowsFile : public File {
     return {};
   }
 
+  Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
+    if (!regular_) return File::ReadAt(offset, buffer, n, got);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD read = 0;
+    DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    if (!ReadFile(h_, buffer, want, &read, &at)) {
+      if (GetLastError() != ERROR_HANDLE_EOF) return LastFailure();
+      read = 0;
+    }
+    *got = read;
+    return {};
+  }
+
   Status Write(const char* data, std::size_t n) override {
     while (n > 0) {
       DWORD put = 0;

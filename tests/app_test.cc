@@ -10,9 +10,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRawFont>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QTextLayout>
 #include <QTimer>
@@ -26,6 +28,7 @@
 
 #include "app/about_dlg.h"
 #include "app/convert_dlg.h"
+#include "app/preview_window.h"
 #include "app/dialog_units.h"
 #include "app/file_chooser.h"
 #include "app/message_sink.h"
@@ -534,6 +537,94 @@ class DialogTest : public QObject {
     QCOMPARE(version, QStringLiteral("Miravel Version 1.5"));
     QVERIFY(has_icon);
     QVERIFY(dlg_->isVisible());
+  }
+
+  // The preview, opened from the keyboard and from an edit field's
+  // context menu: the input's records under the chosen link software and
+  // data type, columns named in the format's words, a malformed record
+  // marked with its line and reason, the count and the first problem's
+  // line in the title; Escape closes it.
+  void previewShowsTheRecordsAndClosesOnEscape_data() {
+    QTest::addColumn<bool>("from_menu");
+    QTest::newRow("Alt+P") << false;
+    QTest::newRow("the input field's context menu") << true;
+  }
+  void previewShowsTheRecordsAndClosesOnEscape() {
+    QFETCH(bool, from_menu);
+    testing::WriteFile(Path("in.csv").toStdString(),
+                       testing::Sjis("\"S\",\"アラーム\",\"スケジュール内容\",\"予定日\",\"開始時間\","
+                                     "\"終了時間\",\"アラーム時間\"\r\n"
+                                     "\" \",\" \",\"会議\",97/03/15,10:00:00,11:00:00,\"0\"\r\n"
+                                     "\"Y\",\" \",\"歯医者\",97/03/18,16:45:00,17:15:00,\"0\"\r\n"
+                                     "\" \",\" \",\"a,b\",97/03/19,16:45:00,17:15:00,\"0\"\r\n"));
+    Pick(ui().linkSoftList, 0);
+    Pick(ui().dataTypeList, 0);
+    QTest::mouseClick(ui().toOrganizerButton, Qt::LeftButton);
+    ui().inputPathEdit->setFocus();
+    TypeText(ui().inputPathEdit, Path("in.csv"));
+    QStringList headers, first, marks;
+    QString title, line_of_marked, tip;
+    bool closed = false;
+    auto inspect = [&] {
+      auto* window = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
+      if (window == nullptr) return;
+      PreviewTableModel* model = window->model();
+      QTRY_VERIFY(model->counted());
+      QTRY_COMPARE(model->rowCount(), 3);
+      QTRY_VERIFY(window->windowTitle().contains(QStringLiteral("3件")));
+      title = window->windowTitle();
+      for (int c = 0; c < model->columnCount(); ++c) {
+        headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        first << model->index(0, c).data().toString();
+      }
+      for (int r = 0; r < model->rowCount(); ++r) {
+        marks << (model->index(r, 0).data(PreviewTableModel::kMalformedRole).toBool() ? "marked" : "");
+      }
+      line_of_marked = model->headerData(2, Qt::Vertical, Qt::DisplayRole).toString();
+      tip = model->index(2, 2).data(Qt::ToolTipRole).toString();
+      QTest::keyClick(window->table(), Qt::Key_Escape);
+      closed = !window->isVisible();
+    };
+    QTimer::singleShot(5000, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    if (from_menu) {
+      QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions()) {
+          if (action->objectName() == QStringLiteral("previewAction")) {
+            menu->close();
+            QTimer::singleShot(0, action, &QAction::trigger);
+            QTimer::singleShot(0, inspect);
+            return;
+          }
+        }
+        menu->close();
+      });
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), ui().inputPathEdit->mapToGlobal(QPoint(4, 4)));
+      QApplication::sendEvent(ui().inputPathEdit, &event);
+      // The window opens from the menu's entry once the menu has closed.
+      QTRY_VERIFY(closed);
+    } else {
+      QTimer::singleShot(0, inspect);
+      QTest::keyClick(ui().inputPathEdit, Qt::Key_P, Qt::AltModifier);
+    }
+    QCOMPARE(headers, (QStringList{"S", "アラーム", "スケジュール内容", "予定日", "開始時間", "終了時間", "アラーム時間"}));
+    QCOMPARE(first, (QStringList{"", " ", "会議", "1997-03-15", "1997-03-15T10:00:00", "1997-03-15T11:00:00", "0"}));
+    QCOMPARE(marks, (QStringList{"", "", "marked"}));
+    QCOMPARE(line_of_marked, QStringLiteral("4"));
+    QVERIFY2(tip.startsWith(QStringLiteral("4行目: カンマが6個のところ7個あります")), qPrintable(tip));
+    QCOMPARE(title, QStringLiteral("in.csv — 3件・最初の問題は4行目"));
+    QVERIFY(closed);
+    QVERIFY(sink_.shown.empty());
+  }
+
+  // Nothing to show says why, over the dialog.
+  void previewWithoutAnInputSaysWhy() {
+    QTest::keyClick(ui().linkSoftList, Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(sink_.shown.size(), std::size_t{1});
+    QCOMPARE(sink_.shown.back().text, QStringLiteral("リンクソフト名が未入力です"));
   }
 
   void helpOpensTheBundledPageAndClosesWithTheDialog() {

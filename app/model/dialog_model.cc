@@ -139,4 +139,11 @@ ScreenRect PlaceBeside(const ScreenRect& dialog, const ScreenRect& screen, int w
   return {x, y, width, height};
 }
 
+std::unique_ptr<PreviewModel> DialogModel::Preview(DialogView& view, Env& env) const {
+  std::string why;
+  std::unique_ptr<PreviewModel> preview = PreviewModel::Open(MakeSettings(view), env, &why);
+  if (preview == nullptr) view.ShowMessage({why, std::string(kPreviewTitle), kFlagsExclamation, true});
+  return preview;
+}
+
 }  // namespace miravel

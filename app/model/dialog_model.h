@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/model/preview_model.h"
 #include "app/model/request_run.h"
 #include "convert/choices.h"
 #include "platform/env.h"
@@ -82,6 +83,11 @@ class DialogModel {
   // a header mismatch: the input field emptied and focused).
   RequestResult Execute(DialogView& view, Env& env);
 
+  // The preview of the input the controls name, as their link software,
+  // data type and direction read it; none, and why shown as a message,
+  // where there is nothing to show.
+  std::unique_ptr<PreviewModel> Preview(DialogView& view, Env& env) const;
+
  private:
   static int Index(PathField field) { return field == PathField::kInput ? 0 : 1; }
 
@@ -101,6 +107,12 @@ constexpr bool IsAboutCommand(unsigned system_command) { return (system_command 
 // The key that takes Alt to the About box: its entry's mnemonic.
 inline constexpr char kAboutKey = 'A';
 static_assert(kAboutEntry.find("(&A)") != std::string_view::npos);
+// The preview's key (preview_model.h) is another, and not the help
+// button's ﾍﾙﾌﾟ(&H), the template's one mnemonic.
+static_assert(kPreviewKey != kAboutKey && kPreviewKey != 'H');
+
+// The title of the message that says why there is no preview.
+inline constexpr std::string_view kPreviewTitle = "ﾌﾟﾚﾋﾞｭｰ";
 
 // The faces the dialogs are drawn in, the first of them the system has:
 // the template's, then the Japanese UI faces of Windows.

@@ -90,6 +90,11 @@ class LineReader {
   // Next() reads it. Defined with Record (fields.h).
   template <class Take>
   std::uint64_t PassRecords(int commas, Record& record, Take&& take);
+  // Where the line Next() returns next begins, in bytes read from the
+  // file; not known while a line too long is passed over.
+  std::uint64_t next_line_offset() const {
+    return file_.bytes_read() - static_cast<std::uint64_t>(end_ - begin_) - (marked_ ? after_mark_ + 1 : 0);
+  }
   // Physical line number of the line Next() returned last, from 1.
   std::uint64_t line_number() const { return line_number_; }
 

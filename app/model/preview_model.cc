@@ -1,0 +1,215 @@
+#include "app/model/preview_model.h"
+
+#include "convert/converters.h"
+#include "convert/cp932.h"
+#include "convert/frame.h"
+#include "convert/io/file.h"
+#include "convert/io/line_reader.h"
+#include "request/outcomes.h"
+#include "request/outputs.h"
+#include "request/refusals.h"
+
+namespace miravel {
+
+// The input, open once, read at places by the counting thread and the
+// pages at the same time.
+class PreviewModel::Shared {
+ public:
+  explicit Shared(std::unique_ptr<File> file) : file_(std::move(file)) {}
+  Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) {
+    std::lock_guard lock(mutex_);
+    return file_->ReadAt(offset, buffer, n, got);
+  }
+  const std::string& name() const { return file_->name(); }
+
+ private:
+  std::mutex mutex_;
+  std::unique_ptr<File> file_;
+};
+
+namespace {
+
+// The input from a place on, as a file of its own to an InputFile.
+class FileFrom final : public File {
+ public:
+  FileFrom(std::shared_ptr<PreviewModel::Shared> shared, const std::string& name, std::uint64_t offset)
+      : File(name), shared_(std::move(shared)), at_(offset) {}
+  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
+    *got = 0;
+    Status s = shared_->ReadAt(at_, buffer, n, got);
+    at_ += *got;
+    return s;
+  }
+  Status Write(const char*, std::size_t) override { return Status::Unexpected("the preview writes nothing"); }
+  Status Flush() override { return {}; }
+  Status Truncate(std::uint64_t) override { return {}; }
+  Status Close() override { return {}; }
+  bool regular() const override { return false; }
+  std::optional<std::uint64_t> Size() override { return std::nullopt; }
+  bool inherited() const override { return false; }
+  std::optional<std::uint64_t> AppendPoint() override { return std::nullopt; }
+
+ private:
+  std::shared_ptr<PreviewModel::Shared> shared_;
+  std::uint64_t at_;
+};
+
+std::string Text(MessageId id, const MessageValues& values = {}) { return MakeMessage(id, values).text; }
+
+std::string BaseName(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// How often the counting thread tells its count.
+constexpr std::int64_t kToldEvery = 4096;
+
+}  // namespace
+
+std::unique_ptr<PreviewModel> PreviewModel::Open(const Settings& s, Env& env, std::string* why) {
+  auto chosen = [](const auto& value) { return value && FindChoice(*value) != nullptr; };
+  if (!chosen(s.link)) return *why = Text(MessageId::kNoLinkSoft), nullptr;
+  if (!chosen(s.data_type)) return *why = Text(MessageId::kNoDataType), nullptr;
+  if (const Refusal* refused = FindRefusal(*s.link, *s.data_type)) return *why = Text(refused->message), nullptr;
+  if (!chosen(s.direction)) return *why = Text(MessageId::kNoMode), nullptr;
+  if (s.input_path.empty()) return *why = Text(MessageId::kNoInputPath), nullptr;
+  const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
+  if (entry == nullptr) return *why = Text(MessageId::kNotSupported), nullptr;
+  const InputEntry* kind = Inputs().For(s.input_kind, s.input_path);
+  if (kind == nullptr || kind->read != nullptr) return *why = "iCalendarのファイルはプレビューできません。", nullptr;
+  std::unique_ptr<File> file;
+  Status opened = env.Open(s.input_path, Access::kRead, &file);
+  if (!opened.ok()) {
+    MessageValues values = MessageValues::Path(s.input_path);
+    std::string text = Text(MessageId::kInputOpenFailed, values);
+    return *why = opened.reason().empty() ? text : text + "\n" + opened.reason(), nullptr;
+  }
+  if (!file->regular()) return *why = "通常のファイルでないものはプレビューできません。", nullptr;
+  std::string name = BaseName(s.input_path);
+  return std::unique_ptr<PreviewModel>(
+      new PreviewModel(*entry->converter->input, std::move(name), std::make_shared<Shared>(std::move(file))));
+}
+
+PreviewModel::PreviewModel(const Format& format, std::string name, std::shared_ptr<Shared> file)
+    : format_(format), name_(std::move(name)), file_(std::move(file)) {
+  counter_ = std::thread([this] { Count(); });
+}
+
+PreviewModel::~PreviewModel() {
+  stop_.store(true);
+  if (counter_.joinable()) counter_.join();
+}
+
+std::vector<std::string> PreviewModel::ColumnNames() const {
+  std::vector<std::string> names;
+  for (const Column& c : format_.columns) names.emplace_back(c.name);
+  return names;
+}
+
+std::optional<std::uint64_t> PreviewModel::first_problem_line() const {
+  std::lock_guard lock(mutex_);
+  return first_problem_;
+}
+
+std::string PreviewModel::Title() const {
+  std::lock_guard lock(mutex_);
+  const std::string lead = name_ + " — ";
+  if (!failure_.empty()) return lead + "読めませんでした（" + failure_ + "）";
+  if (header_failed_.load()) return lead + Text(MessageId::kHeaderMismatch);
+  std::string count = std::to_string(rows()) + "件";
+  if (!counted()) return lead + count + "まで読んでいます…";
+  if (first_problem_) count += "・最初の問題は" + std::to_string(*first_problem_) + "行目";
+  return lead + count;
+}
+
+void PreviewModel::Count() {
+  InputFile input(std::make_unique<FileFrom>(file_, file_->name(), 0));
+  LineReader reader(input);
+  std::string_view failed;
+  auto end = [&] {
+    std::lock_guard lock(mutex_);
+    if (!input.ok()) failure_ = input.status().reason();
+    counted_.store(true, std::memory_order_release);
+  };
+  if (!ReadHeaders(reader, format_, &failed)) {
+    header_failed_.store(input.ok());
+    return end();
+  }
+  const int commas = format_.record_commas;
+  std::int64_t n = 0;
+  bool skipping = false;  // the line before was too long: where this one begins is not known
+  Line line;
+  Record record;
+  for (;;) {
+    if (stop_.load(std::memory_order_relaxed)) return;
+    if (n % kPageRows == 0) {
+      Mark mark{reader.next_line_offset(), reader.line_number(), 0};
+      std::lock_guard lock(mutex_);
+      if (skipping) {
+        mark = marks_.back();
+        mark.skip += kPageRows;
+      }
+      marks_.push_back(mark);
+    }
+    if (!reader.Next(&line)) break;
+    skipping = line.too_long;
+    const bool sound = !line.too_long && record.Split(line, commas) && format_.read_item(record).item;
+    if (!sound) {
+      std::lock_guard lock(mutex_);
+      if (!first_problem_) first_problem_ = reader.line_number();
+    }
+    if (++n % kToldEvery == 0) rows_.store(n, std::memory_order_release);
+  }
+  if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {
+    Problem p{mark->line, n + 1, commas, Problem::kEndMark, {}, {}, {}, false, mark->bytes_after};
+    std::lock_guard lock(mutex_);
+    end_mark_ = RecordRow{mark->line, {}, true, std::string(ProblemWord(p)), ProblemReason(p)};
+    if (!first_problem_) first_problem_ = mark->line;
+    ++n;
+  }
+  rows_.store(n, std::memory_order_release);
+  end();
+}
+
+PreviewModel::Page PreviewModel::ReadPage(std::int64_t number, const Mark& mark) const {
+  Page page{number, {}};
+  InputFile input(std::make_unique<FileFrom>(file_, file_->name(), mark.offset));
+  LineReader reader(input);
+  Line line;
+  for (std::int64_t skipped = 0; skipped < mark.skip && reader.Next(&line); ++skipped) {
+  }
+  while (static_cast<std::int64_t>(page.rows.size()) < kPageRows && reader.Next(&line)) {
+    page.rows.push_back(RowOf(format_, line, mark.line + static_cast<std::uint64_t>(mark.skip) +
+                                                 page.rows.size() + 1));
+  }
+  return page;
+}
+
+const RecordRow& PreviewModel::Row(std::int64_t i) {
+  static const RecordRow kGone{0, {}, true, "read", "読めなくなりました"};
+  {
+    std::lock_guard lock(mutex_);
+    if (end_mark_ && counted() && i == rows() - 1) return *end_mark_;
+  }
+  const std::int64_t number = i / kPageRows;
+  const auto at = static_cast<std::size_t>(i % kPageRows);
+  for (const Page& page : pages_) {
+    if (page.number == number) return at < page.rows.size() ? page.rows[at] : kGone;
+  }
+  Mark mark;
+  {
+    std::lock_guard lock(mutex_);
+    if (number < 0 || static_cast<std::size_t>(number) >= marks_.size()) return kGone;
+    mark = marks_[static_cast<std::size_t>(number)];
+  }
+  if (pages_.size() == kPagesHeld) pages_.pop_front();
+  pages_.push_back(ReadPage(number, mark));
+  const Page& page = pages_.back();
+  return at < page.rows.size() ? page.rows[at] : kGone;
+}
+
+void PreviewModel::WaitCounted() {
+  if (counter_.joinable()) counter_.join();
+}
+
+}  // namespace miravel
