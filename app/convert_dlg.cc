@@ -124,7 +124,7 @@ void CConvertDlg::OnInitDialog() {
   about_action_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
   connect(about_action_, &QAction::triggered, this, &CConvertDlg::OnAbout);
   addAction(about_action_);
-  // The preview: in the same menu, and on Alt+P, which no control takes.
+  // The preview: in the same menu, and on Alt+V, which nothing else takes.
   preview_action_ = new QAction(Label(kPreviewEntry), this);
   preview_action_->setObjectName(QStringLiteral("previewAction"));
   preview_action_->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(kPreviewKey)));

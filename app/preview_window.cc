@@ -18,10 +18,6 @@ constexpr int kPollMs = 100;
 
 PreviewTableModel::PreviewTableModel(std::unique_ptr<PreviewModel> preview, QObject* parent)
     : QAbstractTableModel(parent), preview_(std::move(preview)) {
-  const auto& columns = preview_->format().columns;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].shows == Shows::kText) text_column_ = static_cast<int>(i);
-  }
   TakeCounted();
 }
 
@@ -36,13 +32,10 @@ QVariant PreviewTableModel::data(const QModelIndex& index, int role) const {
   const RecordRow& row = Row(index.row());
   switch (role) {
     case Qt::DisplayRole:
-      if (row.malformed) return index.column() == text_column_ ? Utf8("⚠ " + row.reason) : QString();
-      return static_cast<std::size_t>(index.column()) < row.cells.size()
-                 ? Utf8(row.cells[static_cast<std::size_t>(index.column())])
-                 : QString();
+      return Utf8(preview_->Cell(index.row(), static_cast<std::size_t>(index.column())));
     case Qt::ToolTipRole:
       if (!row.malformed) return {};
-      return Utf8(std::to_string(row.line) + "行目: " + row.reason);
+      return Utf8(preview_->Tip(index.row()));
     case Qt::BackgroundRole:
       if (row.malformed) return QBrush(QColor(0xFF, 0xDD, 0xDD));
       return {};

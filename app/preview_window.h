@@ -41,7 +41,6 @@ class PreviewTableModel : public QAbstractTableModel {
 
   std::unique_ptr<PreviewModel> preview_;
   int shown_ = 0;
-  int text_column_ = 0;  // where a malformed record's reason is shown
 };
 
 class PreviewWindow : public QDialog {

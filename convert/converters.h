@@ -7,7 +7,6 @@
 #ifndef MIRAVEL_CONVERT_CONVERTERS_H_
 #define MIRAVEL_CONVERT_CONVERTERS_H_
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -136,8 +135,12 @@ inline constexpr const auto& kConverters = converters_internal::kList;
 // Every format that a converter reads or writes.
 inline constexpr const auto& kFormats = converters_internal::kFormatList;
 
-static_assert(std::ranges::all_of(kFormats, [](const Format* f) { return ColumnsNameEachField(*f); }),
-              "a format whose columns do not name the fields of its header line");
+static_assert([] {
+  for (const Format* f : kFormats) {
+    if (!ColumnsNameEachField(*f)) return false;
+  }
+  return true;
+}(), "a format whose columns do not name the fields of its header line");
 
 // This build's own entry of a format that another build of the same
 // sources hands it: a module loaded apart from the program holds copies of

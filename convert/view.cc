@@ -1,6 +1,7 @@
 #include "convert/view.h"
 
 #include "convert/cp932.h"
+#include "convert/frame.h"
 
 namespace miravel {
 namespace {
@@ -88,6 +89,38 @@ RecordRow RowOf(const Format& format, const Line& line, std::uint64_t line_numbe
   row.word = ProblemWord(problem);
   row.reason = ProblemReason(problem);
   return row;
+}
+
+RecordRow EndMarkRow(const LineReader::EndMark& mark, std::int64_t record, int commas) {
+  Problem p{mark.line, record, commas, Problem::kEndMark, {}, {}, {}, false, mark.bytes_after};
+  return RecordRow{mark.line, {}, true, std::string(ProblemWord(p)), ProblemReason(p)};
+}
+
+FileView ViewOf(const Format& format, InputFile& input, std::size_t most) {
+  FileView view;
+  LineReader reader(input);
+  std::string_view failed;
+  view.header_matched = ReadHeaders(reader, format, &failed);
+  if (!view.header_matched) return view;
+  Line line;
+  Record record;
+  while (reader.Next(&line)) {
+    ++view.count;
+    bool malformed;
+    if (view.rows.size() < most) {
+      view.rows.push_back(RowOf(format, line, reader.line_number()));
+      malformed = view.rows.back().malformed;
+    } else {
+      malformed = line.too_long || !record.Split(line, format.record_commas) || !format.read_item(record).item;
+    }
+    if (malformed && !view.first_problem) view.first_problem = reader.line_number();
+  }
+  if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {
+    ++view.count;
+    if (view.rows.size() < most) view.rows.push_back(EndMarkRow(*mark, view.count, format.record_commas));
+    if (!view.first_problem) view.first_problem = mark->line;
+  }
+  return view;
 }
 
 }  // namespace miravel

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,20 @@ struct RecordRow {
 // The row of a line read after the header: split as the frame splits a
 // record, read by the format's reader.
 RecordRow RowOf(const Format& format, const Line& line, std::uint64_t line_number);
+
+// The last row of a file whose 0x1A mark leaves bytes unread.
+RecordRow EndMarkRow(const LineReader::EndMark& mark, std::int64_t record, int commas);
+
+// The first `most` records of a file as rows, through the frame's header
+// test, and how many records it holds, malformed ones among them (each
+// one tested as a row is): for a front that shows the start of a file.
+struct FileView {
+  bool header_matched = false;
+  std::vector<RecordRow> rows;
+  std::int64_t count = 0;
+  std::optional<std::uint64_t> first_problem;
+};
+FileView ViewOf(const Format& format, InputFile& input, std::size_t most);
 
 }  // namespace miravel
 

@@ -305,6 +305,25 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   return result;
 }
 
+const Format* ViewedFormat(const Settings& s, std::string* why) {
+  // The input's checks ask nothing of the system.
+  if (std::optional<MessageId> failed = FailedCheck(s, Checks::kInputOnly, DefaultEnv())) {
+    *why = MakeMessage(*failed).text;
+    return nullptr;
+  }
+  const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
+  if (entry == nullptr) {
+    *why = MakeMessage(MessageId::kNotSupported).text;
+    return nullptr;
+  }
+  const InputEntry* kind = Inputs().For(s.input_kind, s.input_path);
+  if (kind == nullptr || kind->read != nullptr) {
+    *why = "iCalendarのファイルは内容を表示できません。";
+    return nullptr;
+  }
+  return entry->converter->input;
+}
+
 RequestResult CheckInput(const Settings& s, RequestUi& ui,
                          const std::function<Status(const Problem&)>& report_problem, Env& env) {
   Reporter report(ui, env);

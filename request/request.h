@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "convert/options.h"
 #include "platform/env.h"
@@ -16,6 +17,8 @@
 #include "request/settings.h"
 
 namespace miravel {
+
+struct Format;
 
 struct RequestResult {
   Outcome outcome;
@@ -44,6 +47,12 @@ RequestResult RunRequest(const Settings& settings, RequestUi& ui, Env& env = Def
 RequestResult CheckInput(const Settings& settings, RequestUi& ui,
                          const std::function<Status(const Problem&)>& report,
                          Env& env = DefaultEnv());
+
+// The format the input of these settings is read in, as their conversion
+// reads it, for a view of its records; none, and *why set to the text of
+// the first check of the input that fails, or to why a calendar has no
+// such view.
+const Format* ViewedFormat(const Settings& settings, std::string* why);
 
 }  // namespace miravel
 

@@ -546,7 +546,7 @@ class DialogTest : public QObject {
   // line in the title; Escape closes it.
   void previewShowsTheRecordsAndClosesOnEscape_data() {
     QTest::addColumn<bool>("from_menu");
-    QTest::newRow("Alt+P") << false;
+    QTest::newRow("Alt+V") << false;
     QTest::newRow("the input field's context menu") << true;
   }
   void previewShowsTheRecordsAndClosesOnEscape() {
@@ -608,7 +608,7 @@ class DialogTest : public QObject {
       QTRY_VERIFY(closed);
     } else {
       QTimer::singleShot(0, inspect);
-      QTest::keyClick(ui().inputPathEdit, Qt::Key_P, Qt::AltModifier);
+      QTest::keyClick(ui().inputPathEdit, Qt::Key_V, Qt::AltModifier);
     }
     QCOMPARE(headers, (QStringList{"S", "アラーム", "スケジュール内容", "予定日", "開始時間", "終了時間", "アラーム時間"}));
     QCOMPARE(first, (QStringList{"", " ", "会議", "1997-03-15", "1997-03-15T10:00:00", "1997-03-15T11:00:00", "0"}));
@@ -622,7 +622,7 @@ class DialogTest : public QObject {
 
   // Nothing to show says why, over the dialog.
   void previewWithoutAnInputSaysWhy() {
-    QTest::keyClick(ui().linkSoftList, Qt::Key_P, Qt::AltModifier);
+    QTest::keyClick(ui().linkSoftList, Qt::Key_V, Qt::AltModifier);
     QCOMPARE(sink_.shown.size(), std::size_t{1});
     QCOMPARE(sink_.shown.back().text, QStringLiteral("リンクソフト名が未入力です"));
   }

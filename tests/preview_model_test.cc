@@ -102,6 +102,12 @@ TEST_F(PreviewModelTest, RowsComeFromTheirPagesInAnyOrder) {
     EXPECT_FALSE(row.reason.empty());
   }
   EXPECT_EQ(model->Row(64).reason, "予定日「97/02/30」は暦にない日付です");
+  // As the windows show them: the reason in the text column alone.
+  EXPECT_EQ(model->Cell(63, 2), "× カンマが6個のところ7個あります");
+  EXPECT_EQ(model->Cell(63, 0), "");
+  EXPECT_EQ(model->Tip(63), "65行目: カンマが6個のところ7個あります");
+  EXPECT_EQ(model->Cell(62, 3), "1997-03-15");
+  EXPECT_EQ(model->Tip(62), "");
   EXPECT_EQ(model->Title(), "schedule.csv — 1300件・最初の問題は65行目");
 }
 

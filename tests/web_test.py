@@ -4,7 +4,8 @@ miravel-convert: every converter and an iCalendar export give the same
 bytes as the command line, the dialog's messages show as they are and
 are read out, in view, until a setting changes; every control is named by
 its label; the keyboard reaches everything with its focus in sight; the
-dialog's help and the version are on the page; a large file shows its
+dialog's help and the version are on the page; a picked file's records
+show under the chooser, malformed ones marked; a large file shows its
 records and bytes while the page stays alive; and the page works offline.
     web_test.py [--no-calendar] [--screenshot PNG] SITE MIRAVEL_CONVERT EXAMPLES
 --no-calendar: the page is built without libical, so its export answers
@@ -266,6 +267,49 @@ def test_check(page):
     return failures
 
 
+def test_preview(page):
+    """The picked file's records under the file chooser, as the choices read
+    them: columns named as its header line names them, the first 1,000 rows
+    with a note of the count, a malformed one marked with its line and
+    reason; another direction reads it anew."""
+    header = (EXAMPLES / "zaurus-schedule.csv").read_bytes().splitlines(keepends=True)[0]
+    lines = [b'" "," ","r%d",97/03/15,10:00:00,11:30:00,"0"\r\n' % i for i in range(1200)]
+    lines[2] = b'" "," ","a,b",97/03/15,10:00:00,11:30:00,"0"\r\n'
+    sample = WORK / "preview.csv"
+    sample.write_bytes(header + b"".join(lines))
+    page.open()
+    page.choose("office", "schedule", "to-organizer")
+    page.pick(sample)
+    text = lambda el: el.get_attribute("textContent")
+    body = lambda: page.d.find_elements(By.CSS_SELECTOR, "#preview-table tbody tr")
+    page.wait(lambda d: len(body()) > 0, 30)
+    failures = []
+    heads = [text(th) for th in page.d.find_elements(By.CSS_SELECTOR, "#preview-table thead th")]
+    if heads != ["行", "S", "アラーム", "スケジュール内容", "予定日", "開始時間", "終了時間", "アラーム時間"]:
+        failures.append(f"the columns are {heads}")
+    rows = body()
+    if len(rows) != 1000:
+        failures.append(f"{len(rows)} rows shown")
+    first = [text(c) for c in rows[0].find_elements(By.CSS_SELECTOR, "th, td")]
+    if first != ["2", "", " ", "r0", "1997-03-15", "1997-03-15T10:00:00", "1997-03-15T11:30:00", "0"]:
+        failures.append(f"the first row shows {first}")
+    marked = [(text(r.find_element(By.TAG_NAME, "th")), text(r.find_element(By.TAG_NAME, "td")))
+              for r in rows if "malformed" in (r.get_attribute("class") or "")]
+    if marked != [("4", "× カンマが6個のところ7個あります")]:
+        failures.append(f"the marked rows are {marked}")
+    note = page.el("preview-note").text
+    if note != "1,200件のうち最初の1,000件を表示しています。最初の問題は4行目です。":
+        failures.append(f"the note says {note!r}")
+    page.d.find_element(By.CSS_SELECTOR, 'label[for="mode-to-zaurus"]').click()
+    try:
+        page.wait(lambda d: "項目フィールド異常" in page.el("preview-note").text, 30)
+    except TimeoutException:
+        failures.append(f"read as Organizer 97's, the note says {page.el('preview-note').text!r}")
+    if page.el("preview-table").is_displayed():
+        failures.append("a header that does not match still shows rows")
+    return failures
+
+
 def test_drop(page):
     """A file dropped on the drop zone is the input, named on the page."""
     example = EXAMPLES / "organizer-anniversary.csv"
@@ -519,10 +563,11 @@ def main():
     try:
         driver = start_browser()
         page = Page(driver, address)
-        tests = [test_every_converter, test_code_page, test_messages, test_utf8_input, test_check, test_drop,
+        tests = [test_every_converter, test_code_page, test_messages, test_utf8_input, test_check, test_preview,
+                 test_drop,
                  test_result, test_names_help_and_version, test_keyboard, test_large_file,
                  lambda p: test_offline(p, server)]
-        names = ["every converter", "code page 932", "messages", "UTF-8 input", "check", "drop", "result",
+        names = ["every converter", "code page 932", "messages", "UTF-8 input", "check", "preview", "drop", "result",
                  "names, help and version", "keyboard", "large file", "offline"]
         for name, test in zip(names, tests):
             try:

@@ -8,7 +8,8 @@
 # the input field and leaves the focus there; a file chosen by 参照 shows
 # its name, the caret at its end; the system menu, the context menu, Alt+A
 # and the input field's own context menu open the About box, and Alt+H
-# the help, within the screen.
+# the help, within the screen; Alt+V and that menu open the preview of the
+# input, which Escape closes.
 #   windows_dialog.sh MIRAVEL_EXE WINDOWS_CONVERT_EXE LINUX_CONVERT EXAMPLES_DIR PROBE_EXE
 # Needs DISPLAY (with a window manager) of 1024 × 768, WINEPREFIX, and
 # xdotool.
@@ -186,8 +187,8 @@ about() {
 start && {
   xdotool key alt+space; sleep 0.5; xdotool key Up Return
   about "the system menu's last entry"
-  xdotool key Menu; sleep 0.5; xdotool key Down Return
-  about "the Menu key's context menu"
+  xdotool key Menu; sleep 0.5; xdotool key Up Return
+  about "the Menu key's context menu's last entry"
   xdotool key alt+a
   about "Alt+A"
   keys Tab 5; xdotool key shift+F10; sleep 0.5; xdotool key Up Return
@@ -204,6 +205,36 @@ start && {
   stop
 }
 shown "the system menu, the Menu key, Alt+A and the input field's menu open the About box, Alt+H the help in sight"
+
+# The preview of a schedule with a malformed record, from Alt+V and from
+# the input field's context menu: titled with the file's name, its count
+# and its first problem's line, each row as the records are, the
+# malformed one with its reason; Escape closes it.
+{ cat "$examples/zaurus-schedule.csv"; printf '" "," ","a,b",97/04/03,10:00:00,11:00:00,"0"\r\n'; } >marked.csv
+preview_title='marked.csv — 4件・最初の問題は5行目'
+expected_rows=$(printf '%s\n' "title $preview_title" "count 4" \
+  "$(printf '2\t\t \t定例会議\t1997-03-15\t1997-03-15T10:00:00\t1997-03-15T11:30:00\t0')" \
+  "$(printf '3\t○\t \t歯医者\t1997-03-18\t1997-03-18T16:45:00\t1997-03-18T17:15:00\t0')" \
+  "$(printf '4\t\t \t花見の下見\t1997-04-02\t1997-04-02T13:00:30\t1997-04-02T15:00:00\t0')" \
+  "$(printf '5\t\t\t× カンマが6個のところ7個あります\t\t\t\t')")
+preview() {
+  [ -n "$(window_named "$preview_title" 50)" ] || { fail "$1 opened no preview"; return; }
+  rows=$("$wine" "$probe" preview 2>/dev/null | tr -d '\r')
+  [ "$rows" = "$expected_rows" ] || fail "$1: the preview shows"$'\n'"$rows"
+  xdotool key Escape; sleep 0.5
+  [ -z "$(window_named "$preview_title" 5)" ] || fail "Escape did not close the preview opened by $1"
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+}
+start && {
+  keys Down 1; xdotool key Tab; keys Down 1; xdotool key Tab Tab space Tab Tab
+  xdotool type --delay 20 marked.csv
+  xdotool key alt+v
+  preview "Alt+V"
+  xdotool key shift+F10; sleep 0.5; xdotool key Up Up Return
+  preview "the input field's context menu"
+  stop
+}
+shown "Alt+V and the input field's menu open the preview, its rows as the records are; Escape closes it"
 
 if [ "$failures" -gt 0 ]; then
   echo "windows dialog: $failures checks failed" >&2

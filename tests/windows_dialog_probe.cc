@@ -6,10 +6,14 @@
 //                                            the control it names
 //   windows_dialog_probe caret               where the caret and the first character in
 //                                            sight stand in the running dialog's input field
+//   windows_dialog_probe preview             the open preview's title, its rows' count and
+//                                            each row's cells, tab-separated, as its list
+//                                            shows them
 // Prints what it found; exits 1 where a text lacks a glyph or a label is
 // out of its place.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -134,6 +138,62 @@ int Caret() {
   return 0;
 }
 
+// The preview: a dialog other than Miravel's with a list view. Its cells
+// are asked of the list in its own process, through memory lent there.
+BOOL CALLBACK FindPreview(HWND window, LPARAM found) {
+  if (ClassOf(window) == L"#32770" && WindowText(window) != L"Miravel" && IsWindowVisible(window) &&
+      FindWindowExW(window, nullptr, WC_LISTVIEWW, nullptr) != nullptr) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int Preview() {
+  HWND window = nullptr;
+  EnumWindows(FindPreview, reinterpret_cast<LPARAM>(&window));
+  HWND list = window != nullptr ? FindWindowExW(window, nullptr, WC_LISTVIEWW, nullptr) : nullptr;
+  if (list == nullptr) {
+    Print("no preview");
+    return 1;
+  }
+  DWORD pid = 0;
+  GetWindowThreadProcessId(list, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  constexpr int kChars = 512;
+  void* lent = process != nullptr ? VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t),
+                                                   MEM_COMMIT, PAGE_READWRITE)
+                                  : nullptr;
+  if (lent == nullptr) {
+    Print("no memory in the dialog's process");
+    return 1;
+  }
+  auto* text = reinterpret_cast<wchar_t*>(static_cast<char*>(lent) + sizeof(LVITEMW));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  std::printf("title %s\ncount %d\n", ToUtf8(WindowText(window)).c_str(), rows);
+  for (int row = 0; row < rows; ++row) {
+    std::string line;
+    for (int column = 0; column < columns; ++column) {
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = kChars;
+      wchar_t got[kChars] = {};
+      SIZE_T moved = 0;
+      WriteProcessMemory(process, lent, &item, sizeof item, &moved);
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(lent));
+      ReadProcessMemory(process, text, got, sizeof got - sizeof(wchar_t), &moved);
+      line += (column == 0 ? "" : "\t") + ToUtf8(got);
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  VirtualFreeEx(process, lent, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return 0;
+}
+
 }  // namespace
 }  // namespace miravel::win32
 
@@ -143,6 +203,7 @@ int main() {
   SetConsoleOutputCP(CP_UTF8);
   if (argc == 3 && std::wstring(argv[1]) == L"faces") return miravel::win32::Faces(argv[2]);
   if (argc == 2 && std::wstring(argv[1]) == L"caret") return miravel::win32::Caret();
-  std::fprintf(stderr, "usage: windows_dialog_probe faces MIRAVEL_EXE | caret\n");
+  if (argc == 2 && std::wstring(argv[1]) == L"preview") return miravel::win32::Preview();
+  std::fprintf(stderr, "usage: windows_dialog_probe faces MIRAVEL_EXE | caret | preview\n");
   return 64;
 }

@@ -22,6 +22,9 @@
 
 #include "convert/choices.h"
 #include "convert/cp932.h"
+#include "convert/formats.h"
+#include "convert/io/file.h"
+#include "convert/view.h"
 #include "miravel_version.h"
 #include "platform/env_web.h"
 #include "request/outputs.h"
@@ -249,6 +252,48 @@ val CheckBytes(val js, std::string input) {
   return out;
 }
 
+// The start of a file as the page shows it under the file chooser.
+constexpr std::size_t kPreviewRows = 1000;
+
+val PreviewBytes(val js, std::string input) {
+  Request r = Prepare(js, std::move(input));
+  val out = val::object();
+  std::string why;
+  const Format* format = ViewedFormat(r.settings, &why);
+  if (format == nullptr) {
+    out.set("message", why);
+    ClearMemoryFiles();
+    return out;
+  }
+  InputFile file(r.env, r.settings.input_path);
+  FileView view = ViewOf(*format, file, kPreviewRows);
+  val columns = val::array();
+  for (const Column& c : format->columns) columns.call<void>("push", std::string(c.name));
+  val rows = val::array();
+  for (const RecordRow& row : view.rows) {
+    val item = val::object();
+    item.set("line", static_cast<double>(row.line));
+    val cells = val::array();
+    for (const std::string& cell : row.cells) cells.call<void>("push", cell);
+    item.set("cells", cells);
+    item.set("malformed", row.malformed);
+    item.set("reason", row.reason);
+    rows.call<void>("push", item);
+  }
+  out.set("columns", columns);
+  out.set("rows", rows);
+  out.set("count", static_cast<double>(view.count));
+  out.set("firstProblem", view.first_problem ? val(static_cast<double>(*view.first_problem)) : val::null());
+  if (!file.ok()) {
+    out.set("message", MakeMessage(MessageId::kReadFailure, MessageValues::Path(r.settings.input_path,
+                                                                               file.status().reason())).text);
+  } else if (!view.header_matched) {
+    out.set("message", MakeMessage(MessageId::kHeaderMismatch).text);
+  }
+  ClearMemoryFiles();
+  return out;
+}
+
 val Choices() {
   val out = val::object();
   out.set("links", ChoiceList<LinkFormat>());
@@ -288,6 +333,7 @@ EMSCRIPTEN_BINDINGS(miravel) {
   emscripten::function("choices", &Choices);
   emscripten::function("convert", &ConvertBytes);
   emscripten::function("check", &CheckBytes);
+  emscripten::function("preview", &PreviewBytes);
 }
 
 }  // namespace

@@ -34,11 +34,69 @@ function receive(msg) {
       setBusy(false);
       showResult(msg.result);
       break;
+    case 'preview':
+      if (msg.id === previewId) showPreview(msg.view);
+      break;
     case 'error':
       setBusy(false);
       unusable(msg.text);
       break;
   }
+}
+
+// The picked file's first records as a table under the file chooser, as
+// the link software, data type and direction chosen read them; asked anew
+// when any of them changes. Only the answer to the last question is shown.
+let previewId = 0;
+async function preview() {
+  const id = ++previewId;
+  if (!file || !choices) {
+    $('preview').hidden = true;
+    return;
+  }
+  const bytes = await file.arrayBuffer();
+  if (id !== previewId) return;
+  worker.postMessage({ op: 'preview', id, settings: settings(), bytes }, [bytes]);
+}
+
+function cell(tag, text, more = {}) {
+  const el = document.createElement(tag);
+  el.textContent = text;
+  Object.assign(el, more);
+  return el;
+}
+
+function showPreview(view) {
+  const table = $('preview-table');
+  $('preview').hidden = false;
+  if (!view.columns) {
+    $('preview-note').textContent = view.message;
+    table.hidden = true;
+    return;
+  }
+  const head = document.createElement('tr');
+  head.append(cell('th', '行', { scope: 'col' }), ...view.columns.map((name) => cell('th', name, { scope: 'col' })));
+  table.tHead.replaceChildren(head);
+  const rows = view.rows.map((r) => {
+    const tr = document.createElement('tr');
+    tr.append(cell('th', String(r.line), { scope: 'row' }));
+    if (r.malformed) {
+      tr.className = 'malformed';
+      tr.append(cell('td', '× ' + r.reason, { colSpan: view.columns.length }));
+    } else {
+      tr.append(...r.cells.map((text) => cell('td', text)));
+    }
+    return tr;
+  });
+  table.tBodies[0].replaceChildren(...rows);
+  table.hidden = view.rows.length === 0;
+  const count = view.count.toLocaleString('ja-JP');
+  let note = view.count > view.rows.length
+    ? `${count}件のうち最初の${view.rows.length.toLocaleString('ja-JP')}件を表示しています。`
+    : `${count}件です。`;
+  if (view.firstProblem !== null) note += `最初の問題は${view.firstProblem.toLocaleString('ja-JP')}行目です。`;
+  if (view.message) note = view.message;
+  $('preview-note').textContent = note;
 }
 
 function unusable(reason) {
@@ -144,7 +202,8 @@ function announce(title, text, warning) {
 
 // A result answers the settings it was made with: once one changes, it
 // goes.
-function settingChanged() {
+function settingChanged(e) {
+  if (e && e.target && ['link', 'type', 'mode'].includes(e.target.name)) preview();
   if (running) return;
   clearResult();
   $('result').hidden = true;
@@ -213,6 +272,7 @@ function beep() {
 
 function choose(picked) {
   file = picked;
+  preview();
   if (!picked) $('input').value = '';
   $('input-name').textContent = picked
     ? `${picked.name}（${picked.size.toLocaleString('ja-JP')}バイト）`

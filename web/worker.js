@@ -1,6 +1,7 @@
 'use strict';
 // Runs the conversion request off the page's thread: the module is made
-// once, then each message is one request. Progress is told once a percent,
+// once, then each message is one request, or the view of a file's first
+// records. Progress is told once a percent,
 // in the dialogs' words.
 importScripts('miravel.js');
 
@@ -21,6 +22,10 @@ onmessage = async (e) => {
   };
   try {
     const input = new Uint8Array(bytes);
+    if (op === 'preview') {
+      postMessage({ type: 'preview', id: e.data.id, view: m.preview(settings, input) });
+      return;
+    }
     const result = op === 'check' ? m.check(settings, input) : m.convert(settings, input);
     postMessage({ type: 'result', result }, result.outputBytes ? [result.outputBytes.buffer] : []);
   } catch (err) {

@@ -6,8 +6,7 @@
 #include "convert/io/file.h"
 #include "convert/io/line_reader.h"
 #include "request/outcomes.h"
-#include "request/outputs.h"
-#include "request/refusals.h"
+#include "request/request.h"
 
 namespace miravel {
 
@@ -67,16 +66,8 @@ constexpr std::int64_t kToldEvery = 4096;
 }  // namespace
 
 std::unique_ptr<PreviewModel> PreviewModel::Open(const Settings& s, Env& env, std::string* why) {
-  auto chosen = [](const auto& value) { return value && FindChoice(*value) != nullptr; };
-  if (!chosen(s.link)) return *why = Text(MessageId::kNoLinkSoft), nullptr;
-  if (!chosen(s.data_type)) return *why = Text(MessageId::kNoDataType), nullptr;
-  if (const Refusal* refused = FindRefusal(*s.link, *s.data_type)) return *why = Text(refused->message), nullptr;
-  if (!chosen(s.direction)) return *why = Text(MessageId::kNoMode), nullptr;
-  if (s.input_path.empty()) return *why = Text(MessageId::kNoInputPath), nullptr;
-  const ConverterEntry* entry = FindConverter(*s.link, *s.direction, *s.data_type);
-  if (entry == nullptr) return *why = Text(MessageId::kNotSupported), nullptr;
-  const InputEntry* kind = Inputs().For(s.input_kind, s.input_path);
-  if (kind == nullptr || kind->read != nullptr) return *why = "iCalendarのファイルはプレビューできません。", nullptr;
+  const Format* format = ViewedFormat(s, why);
+  if (format == nullptr) return nullptr;
   std::unique_ptr<File> file;
   Status opened = env.Open(s.input_path, Access::kRead, &file);
   if (!opened.ok()) {
@@ -87,11 +78,14 @@ std::unique_ptr<PreviewModel> PreviewModel::Open(const Settings& s, Env& env, st
   if (!file->regular()) return *why = "通常のファイルでないものはプレビューできません。", nullptr;
   std::string name = BaseName(s.input_path);
   return std::unique_ptr<PreviewModel>(
-      new PreviewModel(*entry->converter->input, std::move(name), std::make_shared<Shared>(std::move(file))));
+      new PreviewModel(*format, std::move(name), std::make_shared<Shared>(std::move(file))));
 }
 
 PreviewModel::PreviewModel(const Format& format, std::string name, std::shared_ptr<Shared> file)
     : format_(format), name_(std::move(name)), file_(std::move(file)) {
+  for (std::size_t i = 0; i < format_.columns.size(); ++i) {
+    if (format_.columns[i].shows == Shows::kText) text_column_ = i;
+  }
   counter_ = std::thread([this] { Count(); });
 }
 
@@ -161,9 +155,8 @@ void PreviewModel::Count() {
     if (++n % kToldEvery == 0) rows_.store(n, std::memory_order_release);
   }
   if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {
-    Problem p{mark->line, n + 1, commas, Problem::kEndMark, {}, {}, {}, false, mark->bytes_after};
     std::lock_guard lock(mutex_);
-    end_mark_ = RecordRow{mark->line, {}, true, std::string(ProblemWord(p)), ProblemReason(p)};
+    end_mark_ = EndMarkRow(*mark, n + 1, commas);
     if (!first_problem_) first_problem_ = mark->line;
     ++n;
   }
@@ -206,6 +199,17 @@ const RecordRow& PreviewModel::Row(std::int64_t i) {
   pages_.push_back(ReadPage(number, mark));
   const Page& page = pages_.back();
   return at < page.rows.size() ? page.rows[at] : kGone;
+}
+
+std::string PreviewModel::Cell(std::int64_t i, std::size_t column) {
+  const RecordRow& row = Row(i);
+  if (row.malformed) return column == text_column_ ? "× " + row.reason : std::string();
+  return column < row.cells.size() ? row.cells[column] : std::string();
+}
+
+std::string PreviewModel::Tip(std::int64_t i) {
+  const RecordRow& row = Row(i);
+  return row.malformed ? std::to_string(row.line) + "行目: " + row.reason : std::string();
 }
 
 void PreviewModel::WaitCounted() {

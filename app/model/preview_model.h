@@ -27,10 +27,13 @@
 namespace miravel {
 
 // The preview's entry in the context menus, and the key that takes Alt to
-// it: one no control's mnemonic and no other entry takes.
-inline constexpr std::string_view kPreviewEntry = "ﾌﾟﾚﾋﾞｭｰ (&P)...";
-inline constexpr char kPreviewKey = 'P';
-static_assert(kPreviewEntry.find("(&P)") != std::string_view::npos);
+// it: one no control's mnemonic takes, nor an entry of the edit fields'
+// menus (元に戻す U, やり直し R, 切り取り T, コピー C, 貼り付け P, 削除 D,
+// すべて選択 A).
+inline constexpr std::string_view kPreviewEntry = "ﾌﾟﾚﾋﾞｭｰ (&V)...";
+inline constexpr char kPreviewKey = 'V';
+static_assert(kPreviewEntry.find("(&V)") != std::string_view::npos);
+static_assert(std::string_view("URTCPDA").find(kPreviewKey) == std::string_view::npos);
 
 class PreviewModel {
  public:
@@ -64,6 +67,12 @@ class PreviewModel {
   // held. A page that can no longer be read is a row of its failure.
   const RecordRow& Row(std::int64_t i);
 
+  // What both windows show of row i: a cell of its field, or for a
+  // malformed record, its reason in the text column and nothing in the
+  // others; and for a malformed record, its line and reason.
+  std::string Cell(std::int64_t i, std::size_t column);
+  std::string Tip(std::int64_t i);
+
   // Waits until every record is counted (for tests and a caller that needs
   // the whole count).
   void WaitCounted();
@@ -87,6 +96,7 @@ class PreviewModel {
 
   const Format& format_;
   const std::string name_;
+  std::size_t text_column_ = 0;
   std::shared_ptr<Shared> file_;
   std::atomic<std::int64_t> rows_{0};
   std::atomic<bool> counted_{false};

@@ -17,6 +17,9 @@ namespace miravel::win32 {
 namespace {
 
 constexpr int kPathEdit[] = {IDC_INPUT_PATH, IDC_OUTPUT_PATH};
+// The preview's command, from the menus and Alt+V: no control's, no edit
+// command's.
+constexpr UINT kPreviewCommand = 0x0020;
 constexpr int kBrowse[] = {IDC_BROWSE_INPUT, IDC_BROWSE_OUTPUT};
 
 int Index(PathField field) { return field == PathField::kInput ? 0 : 1; }
@@ -46,8 +49,8 @@ POINT MenuPoint(HWND control, LPARAM lparam) {
   return at;
 }
 
-// An edit field's own context menu, as the system's has it, with About
-// under it; the command chosen is done here.
+// An edit field's own context menu, as the system's has it, with the
+// preview and About under it; the command chosen is done here.
 void EditMenu(HWND edit, LPARAM lparam, HINSTANCE instance, HWND dialog) {
   SetFocus(edit);
   DWORD from = 0, to = 0;
@@ -74,11 +77,14 @@ void EditMenu(HWND edit, LPARAM lparam, HINSTANCE instance, HWND dialog) {
     AppendMenuW(menu, e.label == nullptr ? MF_SEPARATOR : MF_STRING | (e.enabled ? 0 : MF_GRAYED), e.command,
                 e.label);
   }
+  AppendMenuW(menu, MF_STRING, kPreviewCommand, ToUtf16(kPreviewEntry).c_str());
   AppendMenuW(menu, MF_STRING, kAboutCommand, ToUtf16(kAboutEntry).c_str());
   POINT at = MenuPoint(edit, lparam);
   auto chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, edit, nullptr));
   DestroyMenu(menu);
-  if (IsAboutCommand(chosen)) {
+  if (chosen == kPreviewCommand) {
+    PostMessageW(dialog, WM_COMMAND, kPreviewCommand, 0);
+  } else if (IsAboutCommand(chosen)) {
     RunAbout(instance, dialog);
   } else if (chosen == EM_SETSEL) {
     SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -87,7 +93,7 @@ void EditMenu(HWND edit, LPARAM lparam, HINSTANCE instance, HWND dialog) {
   }
 }
 
-// The path fields' context menus carry About too.
+// The path fields' context menus carry the preview and About too.
 LRESULT CALLBACK PathEditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR instance) {
   if (message == WM_CONTEXTMENU) {
     EditMenu(edit, lparam, reinterpret_cast<HINSTANCE>(instance), GetParent(edit));
@@ -127,18 +133,26 @@ INT_PTR ConvertDlg::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MENUCHAR:
       // Alt and a key that no control's mnemonic takes: Alt+A is About, as
       // in the system menu, once the menu the key began has closed.
+      // Alt+V the preview.
       if (std::towupper(LOWORD(wparam)) == static_cast<wint_t>(kAboutKey)) {
         PostMessageW(window_, WM_SYSCOMMAND, kAboutCommand, 0);
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, MAKELRESULT(0, MNC_CLOSE));
+        return TRUE;
+      }
+      if (std::towupper(LOWORD(wparam)) == static_cast<wint_t>(kPreviewKey)) {
+        PostMessageW(window_, WM_COMMAND, kPreviewCommand, 0);
         SetWindowLongPtrW(window_, DWLP_MSGRESULT, MAKELRESULT(0, MNC_CLOSE));
         return TRUE;
       }
       return FALSE;
     case WM_CONTEXTMENU: {
       HMENU menu = CreatePopupMenu();
+      AppendMenuW(menu, MF_STRING, kPreviewCommand, ToUtf16(kPreviewEntry).c_str());
       AppendMenuW(menu, MF_STRING, kAboutCommand, ToUtf16(kAboutEntry).c_str());
       POINT at = MenuPoint(GetFocus() != nullptr ? GetFocus() : window_, lparam);
       int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
       DestroyMenu(menu);
+      if (static_cast<UINT>(chosen) == kPreviewCommand) OnPreview();
       if (IsAboutCommand(static_cast<unsigned>(chosen))) RunAbout(instance_, window_);
       return TRUE;
     }
@@ -184,7 +198,13 @@ void ConvertDlg::OnInitDialog() {
   ShowState();
 }
 
+void ConvertDlg::OnPreview() {
+  std::unique_ptr<PreviewModel> preview = model_.Preview(*this, DefaultEnv());
+  if (preview != nullptr) RunPreview(instance_, window_, std::move(preview));
+}
+
 void ConvertDlg::OnCommand(int id, int code) {
+  if (static_cast<UINT>(id) == kPreviewCommand) return OnPreview();
   switch (id) {
     case IDC_LINK_SOFT:
     case IDC_DATA_TYPE:

@@ -28,6 +28,8 @@ class ConvertDlg : private DialogView {
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
   void OnPaintIconic();
+  // The input as a table, until Escape.
+  void OnPreview();
 
   void ShowState() override;
   void FocusPath(PathField field) override;

@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace miravel {
+class PreviewModel;
 class RequestRun;
 }
 
@@ -37,6 +39,10 @@ std::optional<std::string> ChooseOutput(HWND owner);
 // The progress window of a long run, modal over `owner` until the run
 // ends; 中止, Escape and its close button cancel the run.
 void RunProgress(HINSTANCE instance, HWND owner, RequestRun& run);
+
+// The preview of the dialog's input, modal over `owner` until Escape or
+// its close.
+void RunPreview(HINSTANCE instance, HWND owner, std::unique_ptr<PreviewModel> preview);
 
 // The help window beside `dialog`, made the first time; shown and raised.
 HWND ShowHelp(HINSTANCE instance, HWND dialog, HWND help);
