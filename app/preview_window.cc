@@ -69,6 +69,10 @@ bool PreviewTableModel::TakeCounted() {
 
 QString PreviewTableModel::Title() const { return Utf8(preview_->Title()); }
 
+int PreviewTableModel::ColumnChars(int column) const {
+  return preview_->ColumnChars(static_cast<std::size_t>(column));
+}
+
 PreviewWindow::PreviewWindow(std::unique_ptr<PreviewModel> preview, QWidget* parent)
     : QDialog(parent), model_(new PreviewTableModel(std::move(preview), this)), table_(new QTableView(this)) {
   setObjectName(QStringLiteral("previewWindow"));
@@ -79,6 +83,9 @@ PreviewWindow::PreviewWindow(std::unique_ptr<PreviewModel> preview, QWidget* par
   // Rows of one height, so that the view asks only for those it shows.
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->horizontalHeader()->setStretchLastSection(true);
+  // Columns as wide as their characters, counted in digits, and a margin.
+  const int digit = table_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  for (int c = 0; c < model_->columnCount(); ++c) table_->setColumnWidth(c, digit * model_->ColumnChars(c) + 12);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(table_);

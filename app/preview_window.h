@@ -34,6 +34,7 @@ class PreviewTableModel : public QAbstractTableModel {
   // Takes in the rows counted since it last looked; whether there were.
   bool TakeCounted();
   QString Title() const;
+  int ColumnChars(int column) const;
   bool counted() const { return preview_->counted(); }
 
  private:

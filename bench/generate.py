@@ -23,6 +23,18 @@ HEADERS = {
     "organizer-todo": ['"ｼｰｸﾚｯﾄ","ｶﾃｺﾞﾘ","開始日","期日","内容","ｺｽﾄｺｰﾄﾞ","顧客ｺｰﾄﾞ","優先順位","終了日","状況"'],
 }
 
+# The options of the conversion that reads each format, for the tests that
+# run miravel-convert on what this writes.
+READERS = {
+    "zaurus-schedule": "--link=office --type=schedule --mode=to-organizer",
+    "organizer-schedule": "--link=office --type=schedule --mode=to-zaurus",
+    "zdtran-schedule": "--link=zdtran --type=schedule --mode=to-organizer",
+    "zaurus-anniversary": "--link=office --type=anniversary --mode=to-organizer",
+    "organizer-anniversary": "--link=office --type=anniversary --mode=to-zaurus",
+    "zaurus-todo": "--link=office --type=todo --mode=to-organizer",
+    "organizer-todo": "--link=office --type=todo --mode=to-zaurus",
+}
+
 TEXTS = ["定例会議", "歯医者の予約", "花見の下見と場所取り", "報告書", "電話", "誕生日"]
 PRIORITIES_Z = ['"緊急"', '"Ａ"', '"Ｂ"', '"Ｃ"']
 PRIORITIES_O = ['"優先順位 1"', '"優先順位 2"', '"優先順位 3"', '"なし"']

@@ -19,19 +19,6 @@ constexpr std::uint16_t kGetaMark = 0x81AC;  // 〓
 // The row of a lead byte in kPairs.
 constexpr unsigned PairRow(unsigned char lead) { return lead < 0xE0 ? lead - 0x81 : lead - 0xE0 + 0x1F; }
 
-void AppendUtf8(std::string& out, unsigned c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The code of every character of the Basic Multilingual Plane from U+0080
 // on, 0 where there is none: the lowest code that decodes to it, unless
 // the extras say otherwise. Made in place, once, on first use.
@@ -96,6 +83,19 @@ bool CopyAscii(std::string_view text, std::size_t* i, std::string& out) {
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 char32_t Cp932At(std::string_view sjis, std::size_t* i) {
   unsigned char b = static_cast<unsigned char>(sjis[*i]);

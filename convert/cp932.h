@@ -38,6 +38,9 @@ constexpr std::size_t Cp932Prefix(std::string_view sjis, std::size_t bytes) {
 // on with that next byte: "\x85\x40" is U+FFFD '@'.
 std::string DecodeCp932(std::string_view sjis);
 
+// Appends the UTF-8 of a character of the Basic Multilingual Plane.
+void AppendUtf8(std::string& out, char32_t c);
+
 // The character at sjis[*i], *i moved past it, as DecodeCp932 reads it.
 char32_t Cp932At(std::string_view sjis, std::size_t* i);
 

@@ -8,19 +8,6 @@ namespace {
 
 using Type = FieldValue::Type;
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string DecodedText(std::string_view field, bool controls) {
@@ -91,20 +78,49 @@ RecordRow RowOf(const Format& format, const Line& line, std::uint64_t line_numbe
   return row;
 }
 
+namespace {
+
 RecordRow EndMarkRow(const LineReader::EndMark& mark, std::int64_t record, int commas) {
   Problem p{mark.line, record, commas, Problem::kEndMark, {}, {}, {}, false, mark.bytes_after};
   return RecordRow{mark.line, {}, true, std::string(ProblemWord(p)), ProblemReason(p)};
 }
 
-FileView ViewOf(const Format& format, InputFile& input, std::size_t most) {
+// How often a count is told.
+constexpr std::int64_t kToldEvery = 4096;
+
+}  // namespace
+
+FileView ViewOf(const Format& format, std::unique_ptr<File> file, std::size_t most, ViewTold* told) {
   FileView view;
+  InputFile input(std::move(file));
   LineReader reader(input);
   std::string_view failed;
+  auto end = [&] {
+    if (!input.ok()) view.failure = input.status().reason();
+    return std::move(view);
+  };
   view.header_matched = ReadHeaders(reader, format, &failed);
-  if (!view.header_matched) return view;
+  if (!view.header_matched) return end();
+  const std::int64_t page = told != nullptr ? told->page : 0;
+  bool after_long = false;  // where the line after one too long begins is not known
+  PageMark last;
   Line line;
   Record record;
-  while (reader.Next(&line)) {
+  for (;;) {
+    if (told != nullptr && told->Stop()) {
+      view.stopped = true;
+      return end();
+    }
+    if (page > 0 && view.count % page == 0) {
+      if (after_long) {
+        last.skip += page;
+      } else {
+        last = {reader.next_line_offset(), reader.line_number(), 0};
+      }
+      told->Mark(last);
+    }
+    if (!reader.Next(&line)) break;
+    after_long = line.too_long;
     ++view.count;
     bool malformed;
     if (view.rows.size() < most) {
@@ -114,13 +130,30 @@ FileView ViewOf(const Format& format, InputFile& input, std::size_t most) {
       malformed = line.too_long || !record.Split(line, format.record_commas) || !format.read_item(record).item;
     }
     if (malformed && !view.first_problem) view.first_problem = reader.line_number();
+    if (told != nullptr && view.count % kToldEvery == 0) told->Counted(view.count);
   }
   if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {
     ++view.count;
-    if (view.rows.size() < most) view.rows.push_back(EndMarkRow(*mark, view.count, format.record_commas));
+    view.end_mark = EndMarkRow(*mark, view.count, format.record_commas);
+    if (view.rows.size() < most) view.rows.push_back(*view.end_mark);
     if (!view.first_problem) view.first_problem = mark->line;
   }
-  return view;
+  return end();
+}
+
+std::vector<RecordRow> RowsFrom(const Format& format, std::unique_ptr<File> file, const PageMark& mark,
+                                std::int64_t rows) {
+  std::vector<RecordRow> out;
+  InputFile input(std::move(file));
+  LineReader reader(input);
+  Line line;
+  for (std::int64_t skipped = 0; skipped < mark.skip && reader.Next(&line); ++skipped) {
+  }
+  const std::uint64_t before = mark.line + static_cast<std::uint64_t>(mark.skip);
+  while (static_cast<std::int64_t>(out.size()) < rows && reader.Next(&line)) {
+    out.push_back(RowOf(format, line, before + out.size() + 1));
+  }
+  return out;
 }
 
 }  // namespace miravel

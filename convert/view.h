@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "convert/formats.h"
 #include "convert/item.h"
 #include "convert/options.h"
+#include "platform/env.h"
 
 namespace miravel {
 
@@ -131,19 +133,50 @@ struct RecordRow {
 // record, read by the format's reader.
 RecordRow RowOf(const Format& format, const Line& line, std::uint64_t line_number);
 
-// The last row of a file whose 0x1A mark leaves bytes unread.
-RecordRow EndMarkRow(const LineReader::EndMark& mark, std::int64_t record, int commas);
+
+// Where a page of a file's records can be read from: the place a record
+// begins, the physical line before it, and how many records lie between
+// it and the page's first (a record after a line too long for its end to
+// be known begins where that line's page does).
+struct PageMark {
+  std::uint64_t offset = 0;
+  std::uint64_t line = 0;
+  std::int64_t skip = 0;
+};
+
+// What a front is told while a file's records are read through: a mark
+// before every `page`-th record (none: no marks), a count now and then,
+// and whether to stop.
+class ViewTold {
+ public:
+  virtual bool Stop() = 0;
+  virtual void Mark(const PageMark& mark) = 0;
+  virtual void Counted(std::int64_t records) = 0;
+  std::int64_t page = 0;
+
+ protected:
+  ~ViewTold() = default;
+};
 
 // The first `most` records of a file as rows, through the frame's header
 // test, and how many records it holds, malformed ones among them (each
-// one tested as a row is): for a front that shows the start of a file.
+// one tested as a row is), where the first malformed one is, and the
+// failure of the file that ended the reading.
 struct FileView {
   bool header_matched = false;
   std::vector<RecordRow> rows;
   std::int64_t count = 0;
   std::optional<std::uint64_t> first_problem;
+  std::optional<RecordRow> end_mark;  // the last row, where a 0x1A mark leaves bytes unread
+  std::string failure;
+  bool stopped = false;
 };
-FileView ViewOf(const Format& format, InputFile& input, std::size_t most);
+FileView ViewOf(const Format& format, std::unique_ptr<File> file, std::size_t most, ViewTold* told = nullptr);
+
+// Up to `rows` rows from a page's mark on, of a file read from that mark's
+// place (the file's first byte is the mark's).
+std::vector<RecordRow> RowsFrom(const Format& format, std::unique_ptr<File> file, const PageMark& mark,
+                                std::int64_t rows);
 
 }  // namespace miravel
 

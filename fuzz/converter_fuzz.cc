@@ -1,7 +1,8 @@
 // Every converter inside the frame. The first byte chooses the converter
 // (bits 0-2), PI-3000 (bit 3) and the kind of input (bit 4):
 // - arbitrary bytes: the result code, the output's shape, the record count
-//   and the input kept;
+//   and the input kept; and the same bytes as JSON Lines, one object of
+//   valid UTF-8 without a control byte a record;
 // - records rendered from entries of the model: every output byte as the
 //   model renders the same entries in the output format, and the way back
 //   through the opposite converter gives the records back, less what the
@@ -11,6 +12,7 @@
 
 #include "convert/converters.h"
 #include "convert/io/line_reader.h"
+#include "convert/json_lines.h"
 #include "fuzz/fuzz_util.h"
 #include "fuzz/model.h"
 
@@ -53,6 +55,52 @@ Converted Run(const Converter& converter, std::string_view input, bool pi3000) {
   return c;
 }
 
+// Whether a text is well-formed UTF-8 with no control byte.
+bool ShownUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x20 || b == 0x7F) return false;
+    std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+// The input's records as JSON Lines: an object a line for each record
+// taken, and one more for the malformed record the run stops at.
+void AsJson(const Converter& converter, std::string_view bytes) {
+  std::string in = fuzz::ScratchDir() + "/in", out = fuzz::ScratchDir() + "/json";
+  fuzz::WriteFile(in, bytes);
+  fuzz::WriteFile(out, "");
+  ConvertOptions options{false, [] { return kRunDate; }};
+  std::int64_t records = kUntouched;
+  ConvertEnd end;
+  {
+    InputFile input(DefaultEnv(), in);
+    OutputFile output(DefaultEnv(), out);
+    end = WriteJsonLines(converter, input, &output, options, records);
+  }
+  FUZZ_CHECK(end.status.ok());
+  std::string json = fuzz::ReadFile(out);
+  if (end.result == ConvertResult::kHeaderMismatch) {
+    FUZZ_CHECK(json.empty());
+    return;
+  }
+  FUZZ_CHECK(json.empty() || json.back() == '\n');
+  std::int64_t objects = 0;
+  for (std::size_t at = 0; at < json.size(); ++objects) {
+    std::size_t lf = json.find('\n', at);
+    std::string_view object(json.data() + at, lf - at);
+    FUZZ_CHECK(object.size() >= 2 && object.front() == '{' && object.back() == '}' && ShownUtf8(object));
+    at = lf + 1;
+  }
+  FUZZ_CHECK(objects == records + (end.result == ConvertResult::kMalformedRecord ? 1 : 0));
+}
+
 void Arbitrary(const Converter& converter, std::string_view bytes, bool pi3000) {
   Converted c = Run(converter, bytes, pi3000);
   fuzz::CheckOutput(converter, c.result, c.records, c.output, kBefore);
@@ -64,6 +112,7 @@ void Arbitrary(const Converter& converter, std::string_view bytes, bool pi3000) 
       static_cast<std::int64_t>(converter.input->header_count);
   if (c.result == ConvertResult::kConverted) FUZZ_CHECK(c.records == after_headers);
   if (c.result == ConvertResult::kMalformedRecord) FUZZ_CHECK(c.records < after_headers);
+  AsJson(converter, bytes);
 }
 
 const Converter& Opposite(const Converter& converter) {

@@ -32,17 +32,8 @@ RUN_DATE = datetime.date(2026, 12, 20)
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
 # Imported without leaving its bytecode in the source tree.
 sys.dont_write_bytecode = True
-from generate import HEADERS  # noqa: E402
+from generate import HEADERS, READERS as OPTIONS  # noqa: E402
 
-OPTIONS = {
-    "zaurus-schedule": "--link=office --type=schedule --mode=to-organizer",
-    "organizer-schedule": "--link=office --type=schedule --mode=to-zaurus",
-    "zdtran-schedule": "--link=zdtran --type=schedule --mode=to-organizer",
-    "zaurus-anniversary": "--link=office --type=anniversary --mode=to-organizer",
-    "organizer-anniversary": "--link=office --type=anniversary --mode=to-zaurus",
-    "zaurus-todo": "--link=office --type=todo --mode=to-organizer",
-    "organizer-todo": "--link=office --type=todo --mode=to-zaurus",
-}
 ZAURUS_PRIORITY = ['"緊急"', '"Ａ"', '"Ｂ"', '"Ｃ"']
 ORGANIZER_PRIORITY = ['"優先順位 1"', '"優先順位 2"', '"優先順位 3"', '"なし"']
 PRIORITY = [1, 3, 5, None]

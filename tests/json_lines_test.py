@@ -24,18 +24,7 @@ ICS = sys.argv[3:] == ["--ics"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "bench"))
 sys.dont_write_bytecode = True
-from generate import HEADERS, record  # noqa: E402
-
-# The options that read each format: a conversion from it.
-OPTIONS = {
-    "zaurus-schedule": "--link=office --type=schedule --mode=to-organizer",
-    "organizer-schedule": "--link=office --type=schedule --mode=to-zaurus",
-    "zdtran-schedule": "--link=zdtran --type=schedule --mode=to-organizer",
-    "zaurus-anniversary": "--link=office --type=anniversary --mode=to-organizer",
-    "organizer-anniversary": "--link=office --type=anniversary --mode=to-zaurus",
-    "zaurus-todo": "--link=office --type=todo --mode=to-organizer",
-    "organizer-todo": "--link=office --type=todo --mode=to-zaurus",
-}
+from generate import HEADERS, READERS as OPTIONS, record  # noqa: E402
 
 MALFORMED_EXIT = 5
 

@@ -16,6 +16,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -23,7 +24,6 @@
 #include "convert/choices.h"
 #include "convert/cp932.h"
 #include "convert/formats.h"
-#include "convert/io/file.h"
 #include "convert/view.h"
 #include "miravel_version.h"
 #include "platform/env_web.h"
@@ -265,8 +265,14 @@ val PreviewBytes(val js, std::string input) {
     ClearMemoryFiles();
     return out;
   }
-  InputFile file(r.env, r.settings.input_path);
-  FileView view = ViewOf(*format, file, kPreviewRows);
+  std::unique_ptr<File> file;
+  Status opened = r.env.Open(r.settings.input_path, Access::kRead, &file);
+  if (!opened.ok()) {
+    out.set("message", MakeMessage(MessageId::kInputOpenFailed, MessageValues::Path(r.settings.input_path)).text);
+    ClearMemoryFiles();
+    return out;
+  }
+  FileView view = ViewOf(*format, std::move(file), kPreviewRows);
   val columns = val::array();
   for (const Column& c : format->columns) columns.call<void>("push", std::string(c.name));
   val rows = val::array();
@@ -284,9 +290,9 @@ val PreviewBytes(val js, std::string input) {
   out.set("rows", rows);
   out.set("count", static_cast<double>(view.count));
   out.set("firstProblem", view.first_problem ? val(static_cast<double>(*view.first_problem)) : val::null());
-  if (!file.ok()) {
-    out.set("message", MakeMessage(MessageId::kReadFailure, MessageValues::Path(r.settings.input_path,
-                                                                               file.status().reason())).text);
+  if (!view.failure.empty()) {
+    out.set("message",
+            MakeMessage(MessageId::kReadFailure, MessageValues::Path(r.settings.input_path, view.failure)).text);
   } else if (!view.header_matched) {
     out.set("message", MakeMessage(MessageId::kHeaderMismatch).text);
   }

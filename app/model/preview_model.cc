@@ -1,10 +1,5 @@
 #include "app/model/preview_model.h"
 
-#include "convert/converters.h"
-#include "convert/cp932.h"
-#include "convert/frame.h"
-#include "convert/io/file.h"
-#include "convert/io/line_reader.h"
 #include "request/outcomes.h"
 #include "request/request.h"
 
@@ -60,9 +55,6 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// How often the counting thread tells its count.
-constexpr std::int64_t kToldEvery = 4096;
-
 }  // namespace
 
 std::unique_ptr<PreviewModel> PreviewModel::Open(const Settings& s, Env& env, std::string* why) {
@@ -100,6 +92,26 @@ std::vector<std::string> PreviewModel::ColumnNames() const {
   return names;
 }
 
+int PreviewModel::ColumnChars(std::size_t column) const {
+  switch (format_.columns[column].shows) {
+    case Shows::kStart:
+    case Shows::kEnd: return 19;  // 1997-03-15T10:00:00
+    case Shows::kStartDate:
+    case Shows::kDay:
+    case Shows::kWritten:
+    case Shows::kDue:
+    case Shows::kDealt: return 10;
+    case Shows::kSecret:
+    case Shows::kYearly:
+    case Shows::kDone:
+    case Shows::kPriority: return 4;
+    case Shows::kText: return 24;
+    case Shows::kCategory:
+    case Shows::kAsWritten: break;
+  }
+  return 8;
+}
+
 std::optional<std::uint64_t> PreviewModel::first_problem_line() const {
   std::lock_guard lock(mutex_);
   return first_problem_;
@@ -116,66 +128,36 @@ std::string PreviewModel::Title() const {
   return lead + count;
 }
 
+// What the counting thread is told as it reads.
+class PreviewModel::Teller final : public ViewTold {
+ public:
+  explicit Teller(PreviewModel& model) : model_(model) { page = kPageRows; }
+  bool Stop() override { return model_.stop_.load(std::memory_order_relaxed); }
+  void Mark(const PageMark& mark) override {
+    std::lock_guard lock(model_.mutex_);
+    model_.marks_.push_back(mark);
+  }
+  void Counted(std::int64_t records) override { model_.rows_.store(records, std::memory_order_release); }
+
+ private:
+  PreviewModel& model_;
+};
+
 void PreviewModel::Count() {
-  InputFile input(std::make_unique<FileFrom>(file_, file_->name(), 0));
-  LineReader reader(input);
-  std::string_view failed;
-  auto end = [&] {
-    std::lock_guard lock(mutex_);
-    if (!input.ok()) failure_ = input.status().reason();
-    counted_.store(true, std::memory_order_release);
-  };
-  if (!ReadHeaders(reader, format_, &failed)) {
-    header_failed_.store(input.ok());
-    return end();
-  }
-  const int commas = format_.record_commas;
-  std::int64_t n = 0;
-  bool skipping = false;  // the line before was too long: where this one begins is not known
-  Line line;
-  Record record;
-  for (;;) {
-    if (stop_.load(std::memory_order_relaxed)) return;
-    if (n % kPageRows == 0) {
-      Mark mark{reader.next_line_offset(), reader.line_number(), 0};
-      std::lock_guard lock(mutex_);
-      if (skipping) {
-        mark = marks_.back();
-        mark.skip += kPageRows;
-      }
-      marks_.push_back(mark);
-    }
-    if (!reader.Next(&line)) break;
-    skipping = line.too_long;
-    const bool sound = !line.too_long && record.Split(line, commas) && format_.read_item(record).item;
-    if (!sound) {
-      std::lock_guard lock(mutex_);
-      if (!first_problem_) first_problem_ = reader.line_number();
-    }
-    if (++n % kToldEvery == 0) rows_.store(n, std::memory_order_release);
-  }
-  if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {
-    std::lock_guard lock(mutex_);
-    end_mark_ = EndMarkRow(*mark, n + 1, commas);
-    if (!first_problem_) first_problem_ = mark->line;
-    ++n;
-  }
-  rows_.store(n, std::memory_order_release);
-  end();
+  Teller told(*this);
+  FileView view = ViewOf(format_, std::make_unique<FileFrom>(file_, file_->name(), 0), 0, &told);
+  if (view.stopped) return;
+  std::lock_guard lock(mutex_);
+  failure_ = view.failure;
+  header_failed_.store(!view.header_matched && view.failure.empty());
+  first_problem_ = view.first_problem;
+  end_mark_ = view.end_mark;
+  rows_.store(view.count, std::memory_order_release);
+  counted_.store(true, std::memory_order_release);
 }
 
-PreviewModel::Page PreviewModel::ReadPage(std::int64_t number, const Mark& mark) const {
-  Page page{number, {}};
-  InputFile input(std::make_unique<FileFrom>(file_, file_->name(), mark.offset));
-  LineReader reader(input);
-  Line line;
-  for (std::int64_t skipped = 0; skipped < mark.skip && reader.Next(&line); ++skipped) {
-  }
-  while (static_cast<std::int64_t>(page.rows.size()) < kPageRows && reader.Next(&line)) {
-    page.rows.push_back(RowOf(format_, line, mark.line + static_cast<std::uint64_t>(mark.skip) +
-                                                 page.rows.size() + 1));
-  }
-  return page;
+PreviewModel::Page PreviewModel::ReadPage(std::int64_t number, const PageMark& mark) const {
+  return {number, RowsFrom(format_, std::make_unique<FileFrom>(file_, file_->name(), mark.offset), mark, kPageRows)};
 }
 
 const RecordRow& PreviewModel::Row(std::int64_t i) {
@@ -189,7 +171,7 @@ const RecordRow& PreviewModel::Row(std::int64_t i) {
   for (const Page& page : pages_) {
     if (page.number == number) return at < page.rows.size() ? page.rows[at] : kGone;
   }
-  Mark mark;
+  PageMark mark;
   {
     std::lock_guard lock(mutex_);
     if (number < 0 || static_cast<std::size_t>(number) >= marks_.size()) return kGone;

@@ -50,8 +50,12 @@ class PreviewModel {
   PreviewModel& operator=(const PreviewModel&) = delete;
 
   const Format& format() const { return format_; }
-  // The columns' names, as the format's header line names its fields.
+  // The columns' names, as the format's header line names its fields,
+  // and the width each wants, in the font's digits.
   std::vector<std::string> ColumnNames() const;
+  int ColumnChars(std::size_t column) const;
+  // The width of the column of the records' lines, where a window has one.
+  static constexpr int kLineChars = 8;
 
   // The records read so far, malformed ones among them, and whether the
   // thread has read them all.
@@ -81,18 +85,14 @@ class PreviewModel {
   class Shared;
 
  private:
-  struct Mark {
-    std::uint64_t offset;  // where the page's first record begins, or a record before it
-    std::uint64_t line;    // the physical line of the record before that one
-    std::int64_t skip;     // records from there to the page's first
-  };
   struct Page {
     std::int64_t number;
     std::vector<RecordRow> rows;
   };
   PreviewModel(const Format& format, std::string name, std::shared_ptr<Shared> file);
   void Count();
-  Page ReadPage(std::int64_t number, const Mark& mark) const;
+  Page ReadPage(std::int64_t number, const PageMark& mark) const;
+  class Teller;
 
   const Format& format_;
   const std::string name_;
@@ -103,7 +103,7 @@ class PreviewModel {
   std::atomic<bool> stop_{false};
   std::atomic<bool> header_failed_{false};
   mutable std::mutex mutex_;  // guards what follows
-  std::vector<Mark> marks_;
+  std::vector<PageMark> marks_;
   std::optional<std::uint64_t> first_problem_;
   std::optional<RecordRow> end_mark_;  // a 0x1A mark with bytes after it, the last row
   std::string failure_;

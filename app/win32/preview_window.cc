@@ -55,12 +55,19 @@ void Init(HWND window, Preview& p) {
   ListView_SetExtendedListViewStyle(p.list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP);
   std::vector<std::string> names = p.model->ColumnNames();
   names.insert(names.begin(), "行");
+  // Columns as wide as their characters, counted in digits, and a margin.
+  SIZE digit{};
+  HDC dc = GetDC(p.list);
+  HGDIOBJ was = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(p.list, WM_GETFONT, 0, 0)));
+  GetTextExtentPoint32W(dc, L"0", 1, &digit);
+  SelectObject(dc, was);
+  ReleaseDC(p.list, dc);
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::wstring name = ToUtf16(names[i]);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = name.data();
-    column.cx = i == 0 ? 56 : 110;
+    column.cx = digit.cx * (i == 0 ? PreviewModel::kLineChars : p.model->ColumnChars(i - 1)) + 12;
     SendMessageW(p.list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
   Update(window, p);
