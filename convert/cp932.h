@@ -37,6 +37,9 @@ constexpr std::size_t Cp932Prefix(std::string_view sjis, std::size_t bytes) {
 // character with it, or that ends the bytes, is U+FFFD, and decoding goes
 // on with that next byte: "\x85\x40" is U+FFFD '@'.
 std::string DecodeCp932(std::string_view sjis);
+// The same written from `out` on, which has room for three bytes a byte
+// of `sjis` (no character takes more): the end of what was written.
+char* DecodeCp932To(std::string_view sjis, char* out);
 
 // The Shift-JIS of a UTF-8 text. A character that code page 932 lacks is
 // written as 〓 (0x81 0xAC), and so is each byte that does not belong to

@@ -1,6 +1,6 @@
 #include "ical/uids.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace miravel::ical {
 namespace {
@@ -56,20 +56,29 @@ std::uint32_t* UidMaker::Table::Find(std::uint64_t key, bool* is_new) {
   }
 }
 
-std::string UidMaker::Next(std::string_view record, std::int64_t record_number) {
-  std::uint64_t hash = Hash(record);
-  std::uint64_t key = hash == 0 ? 1 : hash;
-  char uid[64];
-  auto make = [&](const char* form, long long n) {
-    std::snprintf(uid, sizeof uid, form, static_cast<unsigned long long>(hash), n);
-    return std::string(uid);
+char* UidMaker::Next(std::string_view record, std::int64_t record_number, char* out) {
+  const std::uint64_t hash = Hash(record);
+  const std::uint64_t key = hash == 0 ? 1 : hash;
+  auto make = [&](bool numbered, std::uint64_t n) {
+    for (int i = 15; i >= 0; --i) *out++ = "0123456789abcdef"[hash >> (4 * i) & 0xF];
+    *out++ = '-';
+    if (numbered) *out++ = 'r';
+    char digits[20];
+    char* d = digits + sizeof digits;
+    do {
+      *--d = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    out = std::copy(d, digits + sizeof digits, out);
+    return std::copy_n("@miravel", 8, out);
   };
   bool is_new = false;
-  if (seen_.Find(key, &is_new) == nullptr) return make("%016llx-r%lld@miravel", record_number);
-  if (is_new) return make("%016llx-%lld@miravel", 0);
+  const auto number = static_cast<std::uint64_t>(record_number);  // from 1
+  if (seen_.Find(key, &is_new) == nullptr) return make(true, number);
+  if (is_new) return make(false, 0);
   std::uint32_t* copies = repeated_.Find(key, &is_new);
-  if (copies == nullptr || *copies == UINT32_MAX) return make("%016llx-r%lld@miravel", record_number);
-  return make("%016llx-%lld@miravel", ++*copies);
+  if (copies == nullptr || *copies == UINT32_MAX) return make(true, number);
+  return make(false, ++*copies);
 }
 
 }  // namespace miravel::ical

@@ -23,7 +23,11 @@ class UidMaker {
   static constexpr std::size_t kMaxRecords = (std::size_t{1} << 22) / 8 * 7;
   static constexpr std::size_t kMaxRepeated = (std::size_t{1} << 19) / 8 * 7;
 
-  std::string Next(std::string_view record, std::int64_t record_number);
+  // The longest UID: 16 hex digits, "-r", a record number, "@miravel".
+  static constexpr std::size_t kMaxUid = 16 + 2 + 19 + 8;
+
+  // Writes the next UID of `record` from `out` on: its end.
+  char* Next(std::string_view record, std::int64_t record_number, char* out);
 
  private:
   // Open addressing over 64-bit hashes (0 marks a free slot), each with a
