@@ -19,17 +19,17 @@ constexpr std::uint16_t kGetaMark = 0x81AC;  // 〓
 // The row of a lead byte in kPairs.
 constexpr unsigned PairRow(unsigned char lead) { return lead < 0xE0 ? lead - 0x81 : lead - 0xE0 + 0x1F; }
 
-// A character of the table: none lies below U+0080.
-char* PutUtf8(char* out, unsigned c) {
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | c >> 6);
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return out + 2;
+void AppendUtf8(std::string& out, unsigned c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  out[0] = static_cast<char>(0xE0 | c >> 12);
-  out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-  out[2] = static_cast<char>(0x80 | (c & 0x3F));
-  return out + 3;
 }
 
 // The code of every character of the Basic Multilingual Plane from U+0080
@@ -97,33 +97,21 @@ bool CopyAscii(std::string_view text, std::size_t* i, std::string& out) {
 
 }  // namespace
 
-char* DecodeCp932To(std::string_view sjis, char* out) {
+namespace cp932_internal {
+const std::uint16_t (&kSingleBytes)[128] = miravel::kSingleBytes;
+const std::uint16_t (&kPairs)[60][189] = miravel::kPairs;
+}  // namespace cp932_internal
+
+std::string DecodeCp932(std::string_view sjis) {
+  std::string out;
+  out.reserve(sjis.size() + sjis.size() / 2);
   const auto* at = reinterpret_cast<const unsigned char*>(sjis.data());
   const auto* const end = at + sjis.size();
   while (at < end) {
-    const unsigned char b = *at;
-    if (b < 0x80) {
-      *out++ = static_cast<char>(b);
-      ++at;
-      continue;
-    }
-    if (!IsCp932LeadByte(b)) {
-      out = PutUtf8(out, kSingleBytes[b - 0x80]);
-      ++at;
-      continue;
-    }
-    unsigned c = 0;
-    if (at + 1 < end && at[1] >= kFirstTrail && at[1] <= kLastTrail) c = kPairs[PairRow(b)][at[1] - kFirstTrail];
-    // A lead byte without its character gives up only itself.
-    out = PutUtf8(out, c != 0 ? c : 0xFFFD);
-    at += c != 0 ? 2 : 1;
+    std::size_t bytes;
+    AppendUtf8(out, Cp932CharAt(at, end, &bytes));
+    at += bytes;
   }
-  return out;
-}
-
-std::string DecodeCp932(std::string_view sjis) {
-  std::string out(sjis.size() * 3, '\0');
-  out.resize(static_cast<std::size_t>(DecodeCp932To(sjis, out.data()) - out.data()));
   return out;
 }
 

@@ -7,6 +7,7 @@
 #define MIRAVEL_CONVERT_CP932_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,13 +34,34 @@ constexpr std::size_t Cp932Prefix(std::string_view sjis, std::size_t bytes) {
   return n;
 }
 
-// The UTF-8 of Shift-JIS bytes. A lead byte whose next byte makes no
-// character with it, or that ends the bytes, is U+FFFD, and decoding goes
-// on with that next byte: "\x85\x40" is U+FFFD '@'.
+namespace cp932_internal {
+// The tables of the decoder below (convert/cp932_table.inc): the character
+// of each byte from 0x80 on (0 for a lead byte), and of each lead byte and
+// trail byte 0x40 to 0xFC (0 for none).
+extern const std::uint16_t (&kSingleBytes)[128];
+extern const std::uint16_t (&kPairs)[60][189];
+}  // namespace cp932_internal
+
+// The character that begins the bytes from `at` to `end` (not empty), and
+// in *bytes how many it takes: two for a lead byte and its trail byte, one
+// for any other byte, and for a lead byte whose next byte makes no
+// character with it, or that ends the bytes, which is U+FFFD. Inline, for
+// a writer that writes each character as it is decoded.
+inline char32_t Cp932CharAt(const unsigned char* at, const unsigned char* end, std::size_t* bytes) {
+  const unsigned char b = *at;
+  *bytes = 1;
+  if (b < 0x80) return b;
+  if (!IsCp932LeadByte(b)) return cp932_internal::kSingleBytes[b - 0x80];
+  if (end - at < 2 || at[1] < 0x40 || at[1] > 0xFC) return 0xFFFD;
+  const std::uint16_t c = cp932_internal::kPairs[b < 0xE0 ? b - 0x81 : b - 0xE0 + 0x1F][at[1] - 0x40];
+  if (c == 0) return 0xFFFD;
+  *bytes = 2;
+  return c;
+}
+
+// The UTF-8 of Shift-JIS bytes, each character as Cp932CharAt reads it:
+// "\x85\x40" is U+FFFD '@'.
 std::string DecodeCp932(std::string_view sjis);
-// The same written from `out` on, which has room for three bytes a byte
-// of `sjis` (no character takes more): the end of what was written.
-char* DecodeCp932To(std::string_view sjis, char* out);
 
 // The Shift-JIS of a UTF-8 text. A character that code page 932 lacks is
 // written as 〓 (0x81 0xAC), and so is each byte that does not belong to

@@ -18,30 +18,23 @@ int DaysIn(int year, int month) {
   return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
 }
 
-// Two or four ASCII digits as a number; -1 when any is not a digit.
-int Number(const char* digits, int n) {
-  int value = 0;
-  for (int i = 0; i < n; ++i) {
-    if (digits[i] < '0' || digits[i] > '9') return -1;
-    value = value * 10 + (digits[i] - '0');
-  }
-  return value;
+// Two ASCII digits as a number; -1 when either is not a digit (unsigned,
+// a byte below '0' is none either).
+int Two(const char* digits) {
+  const unsigned tens = static_cast<unsigned char>(digits[0]) - '0';
+  const unsigned ones = static_cast<unsigned char>(digits[1]) - '0';
+  return tens < 10 && ones < 10 ? static_cast<int>(tens * 10 + ones) : -1;
+}
+
+int Year(const Stamp& s) {
+  const int century = Two(s.year), year = Two(s.year + 2);
+  return century < 0 || year < 0 ? -1 : century * 100 + year;
 }
 
 std::optional<Date> DateOf(const Stamp& s) {
-  Date d{Number(s.year, 4), Number(s.month, 2), Number(s.day, 2)};
+  Date d{Year(s), Two(s.month), Two(s.day)};
   if (!IsRealDate(d)) return std::nullopt;
   return d;
-}
-
-std::optional<DateTime> DateTimeOf(const Stamp& s) {
-  std::optional<Date> date = DateOf(s);
-  DateTime t{date.value_or(Date{}), Number(s.hour, 2), Number(s.minute, 2), Number(s.second, 2)};
-  if (!date || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
-      t.second > 59) {
-    return std::nullopt;
-  }
-  return t;
 }
 
 // A field holds the fixed places its reader takes, line end aside; the
@@ -95,9 +88,12 @@ struct Fields {
 std::optional<Flaw> Check(const Stamp& s, Fields at, DateTime* out) {
   std::optional<Date> date = DateOf(s);
   if (!date) return Flaw{Kind::kDate, at.date};
-  std::optional<DateTime> t = DateTimeOf(s);
-  if (!t) return Flaw{Kind::kTime, at.time};
-  *out = *t;
+  const int hour = Two(s.hour), minute = Two(s.minute), second = Two(s.second);
+  // -1, not a number, lies below each bound.
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return Flaw{Kind::kTime, at.time};
+  }
+  *out = {*date, hour, minute, second};
   return std::nullopt;
 }
 
@@ -186,7 +182,7 @@ ItemRead Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, i
   // year the Zaurus keeps anniversaries in; a date that comes only once
   // must be a real one.
   std::optional<Date> day = DateOf(s);
-  bool leap_day = Number(s.month, 2) == 2 && Number(s.day, 2) == 29 && Number(s.year, 4) >= 1;
+  bool leap_day = Two(s.month) == 2 && Two(s.day) == 29 && Year(s) >= 1;
   if (!day && leap_day && yearly) {
     s.year[0] = '1', s.year[1] = '9', s.year[2] = '0', s.year[3] = '4';
     day = DateOf(s);

@@ -23,27 +23,24 @@ class ItemReader {
   // the next.
   const Item* Read(const Record& record) {
     ++number_;
-    ItemRead read = format_.read_item(record);
-    if (!read.item) {
-      flaw_ = read.flaw;
-      detail_ = FlawText(format_, record, read.flaw);
+    read_ = format_.read_item(record);
+    if (!read_.item) {
+      detail_ = FlawText(format_, record, read_.flaw);
       return nullptr;
     }
-    item_ = *read.item;
-    return &item_;
+    return &*read_.item;
   }
   std::int64_t number() const { return number_; }
   // The last refused record's why and detail, for the frame's problem.
   void Explain(Problem& problem) const {
-    problem.why = FlawWord(flaw_);
+    problem.why = FlawWord(read_.flaw);
     problem.detail = detail_;
   }
 
  private:
   const Format& format_;
-  Item item_;
+  ItemRead read_;
   std::int64_t number_ = 0;
-  Flaw flaw_;
   std::string detail_;
 };
 

@@ -1,9 +1,9 @@
 #include "ical/components.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
-#include "convert/cp932.h"
 #include "miravel_version.h"
 
 namespace miravel::ical {
@@ -18,9 +18,18 @@ char* Put(char* out, std::string_view s) {
   return out + s.size();
 }
 
+// The two digits of every number from 0 to 99.
+constexpr auto kPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
 char* PutTwo(char* out, int n) {
-  out[0] = static_cast<char>('0' + n / 10);
-  out[1] = static_cast<char>('0' + n % 10);
+  std::memcpy(out, &kPairs[2 * static_cast<unsigned>(n)], 2);
   return out + 2;
 }
 
@@ -64,38 +73,29 @@ void ComponentWriter::Head(OutputFile& output) {
   if (zone_ != nullptr) output.Write(zone_->vtimezone);
 }
 
-void ComponentWriter::Component(const Item& item, std::string_view record, std::int64_t number,
+void ComponentWriter::Component(const Item& item, std::uint64_t hash, std::int64_t number,
                                 OutputFile& output) {
   const std::size_t room = FixedRoom() + TextRoom(item.text.size()) + TextRoom(item.category.size());
   if (room <= kInBuffer) {
     const OutputFile::LineRoom in = output.ReserveLine(room);
     if (static_cast<std::size_t>(in.limit - in.begin) >= room) {
-      output.KeepBuilt(static_cast<std::size_t>(PutComponent(item, record, number, in.begin) - in.begin));
+      output.KeepBuilt(static_cast<std::size_t>(PutComponent(item, hash, number, in.begin) - in.begin));
       return;
     }
   }
   long_component_.resize(room);
   char* begin = long_component_.data();
-  output.Write({begin, static_cast<std::size_t>(PutComponent(item, record, number, begin) - begin)});
+  output.Write({begin, static_cast<std::size_t>(PutComponent(item, hash, number, begin) - begin)});
 }
 
 char* ComponentWriter::PutText(std::string_view name, std::string_view field, bool list, char* out) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
   if (field.empty() && list) return out;
-  if (decoded_room_ < 3 * field.size()) {
-    decoded_room_ = std::max(3 * field.size(), std::size_t{1024});
-    decoded_ = std::make_unique<char[]>(decoded_room_);
-  }
-  // A field's doubled quotes are made single as its value is escaped: a
-  // quote is no part of a two-byte character, so it decodes as itself.
-  const char* decoded = decoded_.get();
-  const char* decoded_end = DecodeCp932To(field, decoded_.get());
   char* const line = out;
-  out = PutTextValue({decoded, static_cast<std::size_t>(decoded_end - decoded)}, list, Put(out, name));
-  return folder_.End(line, out);
+  return folder_.End(line, PutTextValue(field, list, Put(out, name)));
 }
 
-char* ComponentWriter::PutComponent(const Item& item, std::string_view record, std::int64_t number, char* out) {
+char* ComponentWriter::PutComponent(const Item& item, std::uint64_t hash, std::int64_t number, char* out) {
   auto at_time = [&](std::string_view name, const DateTime& t) {
     if (zone_ == nullptr) return Put(PutDateTime(Put(Put(out, name), ":"), t), "\r\n");
     char* const line = out;
@@ -107,7 +107,7 @@ char* ComponentWriter::PutComponent(const Item& item, std::string_view record, s
   const DateTime stamp = std::max(stamp_, completed.value_or(DateTime{}));
 
   out = Put(out, task ? "BEGIN:VTODO\r\nUID:" : "BEGIN:VEVENT\r\nUID:");
-  out = Put(uids_.Next(record, number, out), "\r\n");
+  out = Put(uids_.Next(hash, number, out), "\r\n");
   out = PutUtc(out, "DTSTAMP:", stamp);
   out = Put(out, item.secret ? "CLASS:PRIVATE\r\n" : "CLASS:PUBLIC\r\n");
   out = PutText("SUMMARY:", item.text, false, out);

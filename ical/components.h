@@ -7,7 +7,6 @@
 #define MIRAVEL_ICAL_COMPONENTS_H_
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,17 +31,17 @@ class ComponentWriter {
 
   // A VEVENT (schedule entries, all-day where they cover whole days;
   // all-day anniversaries, yearly or once) or a VTODO (tasks), its UID
-  // made from `record` (the record's line without its line end), the
-  // `number`th. A day's instant (DTSTAMP, COMPLETED) is the zone's
-  // midnight that day, or 12:00 UTC, which is the same day from UTC-11 to
-  // UTC+11; DTSTAMP is never before COMPLETED.
-  void Component(const Item& item, std::string_view record, std::int64_t number, OutputFile& output);
+  // made from the UidMaker::Hash of its record's line (without its line
+  // end), the `number`th. A day's instant (DTSTAMP, COMPLETED) is the
+  // zone's midnight that day, or 12:00 UTC, which is the same day from
+  // UTC-11 to UTC+11; DTSTAMP is never before COMPLETED.
+  void Component(const Item& item, std::uint64_t hash, std::int64_t number, OutputFile& output);
 
  private:
   // The most a component takes beside its texts.
   std::size_t FixedRoom() const { return 768 + 2 * (zone_ != nullptr ? zone_->parameter.size() : 0); }
   // Writes the component from `out` on, which has room for it: its end.
-  char* PutComponent(const Item& item, std::string_view record, std::int64_t number, char* out);
+  char* PutComponent(const Item& item, std::uint64_t hash, std::int64_t number, char* out);
   // A property of a record's text field: the end. A SUMMARY is written
   // where the text is empty too (calcurse 4.7 crashes on an event without
   // one, and drops such a task), a list (CATEGORIES) only where it is not.
@@ -53,10 +52,7 @@ class ComponentWriter {
   DateTime stamp_;  // the run date's instant
   UidMaker uids_;
   Folder folder_;
-  // A text decoded, before it is escaped into its line; and a component
-  // too long for the output's buffer.
-  std::unique_ptr<char[]> decoded_;
-  std::size_t decoded_room_ = 0;
+  // A component too long for the output's buffer.
   std::string long_component_;
 };
 

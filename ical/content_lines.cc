@@ -3,14 +3,16 @@
 #include <array>
 #include <cstdint>
 
+#include "convert/cp932.h"
+
 namespace miravel::ical {
 namespace {
 
-// What a byte of UTF-8 asks of the value: most are copied as they are.
-enum Class : std::uint8_t { kCopy, kControl, kEscaped, kListed, kQuote, kC2, kEf };
+// What an ASCII byte asks of the value: most are copied as they are.
+enum Class : std::uint8_t { kCopy, kControl, kEscaped, kListed, kQuote };
 
-constexpr std::array<std::uint8_t, 256> kClasses = [] {
-  std::array<std::uint8_t, 256> c{};
+constexpr std::array<std::uint8_t, 128> kClasses = [] {
+  std::array<std::uint8_t, 128> c{};
   for (int b = 0; b < 0x20; ++b) c[b] = kControl;
   c['\t'] = kCopy;
   c[0x7F] = kControl;
@@ -18,66 +20,57 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
   c[';'] = kListed;
   c[','] = kListed;
   c['"'] = kQuote;
-  c[0xC2] = kC2;  // U+0080 to U+00BF
-  c[0xEF] = kEf;  // U+F000 to U+FFFF
   return c;
 }();
 
-constexpr char kReplacement[] = "\xEF\xBF\xBD";
-
-char* Replacement(char* out) {
-  std::memcpy(out, kReplacement, 3);
+char* PutUtf8(char* out, char32_t c) {
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | c >> 6);
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return out + 2;
+  }
+  out[0] = static_cast<char>(0xE0 | c >> 12);
+  out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
   return out + 3;
 }
 
 }  // namespace
 
-char* PutTextValue(std::string_view text, bool list, char* out) {
-  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* const end = at + text.size();
+char* PutTextValue(std::string_view sjis, bool list, char* out) {
+  const auto* at = reinterpret_cast<const unsigned char*>(sjis.data());
+  const auto* const end = at + sjis.size();
   while (at < end) {
     const unsigned char b = *at;
+    if (b >= 0x80) {
+      std::size_t bytes;
+      const char32_t c = Cp932CharAt(at, end, &bytes);
+      at += bytes;
+      // U+0080 to U+009F are the C1 controls; U+F8F0 to U+F8F3, the bytes
+      // that are no character.
+      out = (c >= 0x80 && c <= 0x9F) || (c >= 0xF8F0 && c <= 0xF8F3) ? PutUtf8(out, 0xFFFD) : PutUtf8(out, c);
+      continue;
+    }
+    ++at;
     switch (kClasses[b]) {
       case kCopy:
         *out++ = static_cast<char>(b);
-        ++at;
         break;
       case kControl:
-        out = Replacement(out);
-        ++at;
+        out = PutUtf8(out, 0xFFFD);
         break;
       case kListed:
         if (!list) *out++ = '\\';
         *out++ = static_cast<char>(b);
-        ++at;
         break;
       case kEscaped:
         *out++ = '\\';
         *out++ = '\\';
-        ++at;
         break;
       case kQuote:
         *out++ = '"';
-        at += at + 1 < end && at[1] == '"' ? 2 : 1;
+        if (at < end && *at == '"') ++at;
         break;
-      case kC2:  // U+0080 to U+009F are the C1 controls
-      case kEf:  // U+F8F0 to U+F8F3, the bytes that are no character
-      {
-        const std::size_t n = kClasses[b] == kC2 ? 2 : 3;
-        if (static_cast<std::size_t>(end - at) < n) {
-          *out++ = static_cast<char>(*at++);  // not UTF-8: left as it is
-          break;
-        }
-        const bool shown = n == 2 ? at[1] > 0x9F : at[1] != 0xA3 || at[2] < 0xB0 || at[2] > 0xB3;
-        if (shown) {
-          std::memcpy(out, at, n);
-          out += n;
-        } else {
-          out = Replacement(out);
-        }
-        at += n;
-        break;
-      }
     }
   }
   return out;

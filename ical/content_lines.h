@@ -17,12 +17,13 @@ namespace miravel::ical {
 // every 73 or so of those.
 constexpr std::size_t TextRoom(std::size_t field_bytes) { return 4 * field_bytes + 64; }
 
-// The value of UTF-8 `text`, as CalendarText() makes a record's text,
-// escaped: a control character but TAB, U+0080 to U+009F and U+F8F0 to
-// U+F8F3 as U+FFFD, each "" as one ", and \ ; , as \\ \; \, — but in a
-// list (CATEGORIES), whose , and ; libical leaves as they are. Written
-// from `out` on, which has room for three bytes a byte of `text`: the end.
-char* PutTextValue(std::string_view text, bool list, char* out);
+// The TEXT value of a record's text field, Shift-JIS without its outer
+// quotes: its UTF-8, each "" as one ", a control character but TAB and
+// the bytes that are no character (U+0080, U+F8F0 to U+F8F3 to the
+// decoder) as U+FFFD, and \ ; , escaped as \\ \; \, — but in a list
+// (CATEGORIES), whose , and ; libical leaves as they are. Written from
+// `out` on, which has room for three bytes a byte of `sjis`: the end.
+char* PutTextValue(std::string_view sjis, bool list, char* out);
 
 // Folds the content line from `begin` to `end`, which has room for
 // TextRoom() of its bytes after it, and ends it with CR LF: the end.

@@ -5,13 +5,6 @@
 namespace miravel::ical {
 namespace {
 
-// FNV-1a: the same record gives the same value on every platform.
-std::uint64_t Hash(std::string_view bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
-
 constexpr int kFirstBits = 10;
 
 }  // namespace
@@ -56,8 +49,7 @@ std::uint32_t* UidMaker::Table::Find(std::uint64_t key, bool* is_new) {
   }
 }
 
-char* UidMaker::Next(std::string_view record, std::int64_t record_number, char* out) {
-  const std::uint64_t hash = Hash(record);
+char* UidMaker::Next(std::uint64_t hash, std::int64_t record_number, char* out) {
   const std::uint64_t key = hash == 0 ? 1 : hash;
   auto make = [&](bool numbered, std::uint64_t n) {
     for (int i = 15; i >= 0; --i) *out++ = "0123456789abcdef"[hash >> (4 * i) & 0xF];

@@ -26,8 +26,28 @@ class UidMaker {
   // The longest UID: 16 hex digits, "-r", a record number, "@miravel".
   static constexpr std::size_t kMaxUid = 16 + 2 + 19 + 8;
 
-  // Writes the next UID of `record` from `out` on: its end.
-  char* Next(std::string_view record, std::int64_t record_number, char* out);
+  // The hash of a record's bytes: FNV-1a, the same on every platform.
+  // Each byte waits on the one before, so it is worked out apart, ahead
+  // of the rest of the record's work, which the processor then does
+  // while it waits.
+  // Four bytes a step take fewer instructions, so that more of that work
+  // fits in the processor's window.
+  static std::uint64_t Hash(std::string_view record) {
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t h = 14695981039346656037ull;
+    const auto* b = reinterpret_cast<const unsigned char*>(record.data());
+    const auto* const end = b + record.size();
+    for (; end - b >= 4; b += 4) {
+      h = (h ^ b[0]) * kPrime;
+      h = (h ^ b[1]) * kPrime;
+      h = (h ^ b[2]) * kPrime;
+      h = (h ^ b[3]) * kPrime;
+    }
+    for (; b < end; ++b) h = (h ^ *b) * kPrime;
+    return h;
+  }
+  // Writes the next UID of the record of this hash from `out` on: its end.
+  char* Next(std::uint64_t hash, std::int64_t record_number, char* out);
 
  private:
   // Open addressing over 64-bit hashes (0 marks a free slot), each with a

@@ -234,7 +234,7 @@ class CalendarWriter {
     if (item == nullptr) return false;
     char uid[ical::UidMaker::kMaxUid];
     std::string_view line = WithoutLineEnd(record.line());
-    ComponentInfo info{std::string(uid, uids_.Next(line, items_.number(), uid)), CalendarText(Unquoted(item->text)),
+    ComponentInfo info{std::string(uid, uids_.Next(ical::UidMaker::Hash(line), items_.number(), uid)), CalendarText(Unquoted(item->text)),
                        CalendarText(Unquoted(item->category)), stamped_};
     std::string component = maker_.Component(*item, info);
     if (output != nullptr) output->Write(component);
