@@ -106,15 +106,23 @@ std::optional<Flaw> Short(std::string_view field, int n, std::size_t date_bytes,
 
 ItemRead Event(bool secret, std::string_view text, const Stamp& start, Fields start_at, const Stamp& end,
                Fields end_at) {
+  // Every way out returns `read`, which is so built where the caller
+  // wants it: a copy would read in wide words what was stored in narrow
+  // ones, and wait for them.
+  ItemRead read;
   DateTime from, to;
-  if (auto flaw = Check(start, start_at, &from)) return {std::nullopt, *flaw};
-  if (auto flaw = Check(end, end_at, &to)) return {std::nullopt, *flaw};
-  Item item;
+  std::optional<Flaw> flaw = Check(start, start_at, &from);
+  if (!flaw) flaw = Check(end, end_at, &to);
+  if (flaw) {
+    read.flaw = *flaw;
+    return read;
+  }
+  Item& item = read.item.emplace();
   item.secret = secret;
   item.text = WithoutLineEnd(text);
   item.start = from;
   item.end = EndAfter(from, to);
-  return {item, {}};
+  return read;
 }
 
 bool AtMidnight(const DateTime& t) { return t.hour == 0 && t.minute == 0 && t.second == 0; }
@@ -173,7 +181,8 @@ ItemRead ReadZdtranScheduleItem(const Record& r) {
 namespace {
 
 ItemRead Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, int field) {
-  Item item;
+  ItemRead read;  // built where the caller wants it, as an event's
+  Item& item = read.item.emplace();
   item.kind = Item::Kind::kAnniversary;
   item.secret = secret;
   item.text = WithoutLineEnd(text);
@@ -187,9 +196,13 @@ ItemRead Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, i
     s.year[0] = '1', s.year[1] = '9', s.year[2] = '0', s.year[3] = '4';
     day = DateOf(s);
   }
-  if (!day) return Bad(Kind::kDate, field);
+  if (!day) {
+    read.item.reset();
+    read.flaw = {Kind::kDate, field};
+    return read;
+  }
   item.day = *day;
-  return {item, {}};
+  return read;
 }
 
 // Only a 毎年表示 of 0 says the date comes once.
@@ -243,10 +256,12 @@ struct TaskDates {
 };
 
 ItemRead Task(bool secret, std::string_view text, bool done, int priority_row, const TaskDates& d) {
-  if (!d.written.ok) return Bad(Kind::kDate, d.written_at);
-  if (!d.due.ok) return Bad(Kind::kDate, d.due_at);
-  if (!d.dealt.ok) return Bad(Kind::kDate, d.dealt_at);
-  Item item;
+  ItemRead read;  // built where the caller wants it, as an event's
+  if (!d.written.ok || !d.due.ok || !d.dealt.ok) {
+    read.flaw = {Kind::kDate, !d.written.ok ? d.written_at : !d.due.ok ? d.due_at : d.dealt_at};
+    return read;
+  }
+  Item& item = read.item.emplace();
   item.kind = Item::Kind::kTask;
   item.secret = secret;
   item.text = text;
@@ -255,7 +270,7 @@ ItemRead Task(bool secret, std::string_view text, bool done, int priority_row, c
   item.written = d.written.date;
   item.due = d.due.date;
   item.dealt = d.dealt.date;
-  return {item, {}};
+  return read;
 }
 
 }  // namespace

@@ -19,28 +19,29 @@ class ItemReader {
   explicit ItemReader(const Format& format) : format_(format) {}
 
   // The item of the next record, counted from 1; none, kept to be
-  // explained, where a date or time of it is not a real one. Valid until
-  // the next.
-  const Item* Read(const Record& record) {
+  // explained, where a date or time of it is not a real one. Returned as
+  // the format's reader makes it, which then builds it in place: a copy
+  // of what was just stored piece by piece would wait on those stores.
+  ItemRead Read(const Record& record) {
     ++number_;
-    read_ = format_.read_item(record);
-    if (!read_.item) {
-      detail_ = FlawText(format_, record, read_.flaw);
-      return nullptr;
+    ItemRead read = format_.read_item(record);
+    if (!read.item) {
+      flaw_ = read.flaw;
+      detail_ = FlawText(format_, record, read.flaw);
     }
-    return &*read_.item;
+    return read;
   }
   std::int64_t number() const { return number_; }
   // The last refused record's why and detail, for the frame's problem.
   void Explain(Problem& problem) const {
-    problem.why = FlawWord(read_.flaw);
+    problem.why = FlawWord(flaw_);
     problem.detail = detail_;
   }
 
  private:
   const Format& format_;
-  ItemRead read_;
   std::int64_t number_ = 0;
+  Flaw flaw_;
   std::string detail_;
 };
 

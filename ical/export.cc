@@ -30,9 +30,9 @@ class CalendarWriter {
 
   bool Take(const Record& record, OutputFile* output) {
     const std::uint64_t hash = output != nullptr ? ical::UidMaker::Hash(WithoutLineEnd(record.line())) : 0;
-    const Item* item = items_.Read(record);
-    if (item == nullptr) return false;
-    if (output != nullptr) components_->Component(*item, hash, items_.number(), *output);
+    const ItemRead read = items_.Read(record);
+    if (!read.item) return false;
+    if (output != nullptr) components_->Component(*read.item, hash, items_.number(), *output);
     return true;
   }
 
