@@ -542,6 +542,48 @@ TEST(IcalExportTest, ACheckForAnExportAgreesWithTheExportOverTheFuzzCorpus) {
   EXPECT_GT(malformed, 0);
 }
 
+// A check goes on past each record it refuses, and names its line (after
+// ZDTRAN's two header lines), its number and its flaw, among lines whose
+// commas are wrong; with or without an output, the same.
+TEST(IcalExportTest, ACheckNamesEachRefusedRecordsLineAndNumber) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZdtranToOrganizer) +
+                                         testing::CrLf({Sjis(R"("D"," ","199703151000  ","199703151100  ",," ","a")"),
+                                                        Sjis(R"("D"," ","199703152500  ","199703151100  ",," ","b")"),
+                                                        "no commas",
+                                                        Sjis(R"("D"," ","199703151000  ","199703151100  ",," ","c")"),
+                                                        Sjis(R"("D"," ","199702301000  ","199703151100  ",," ","d")"),
+                                                        Sjis(R"("D"," ","199703151000  ","199703151100  ",," ","e")")}));
+  struct Told {
+    std::uint64_t line;
+    std::int64_t record;
+    int found;
+    std::string why;
+    bool operator==(const Told&) const = default;
+  };
+  const std::vector<Told> expected = {{4, 2, 6, "time"}, {5, 3, 0, ""}, {7, 5, 6, "date"}};
+  for (bool with_output : {false, true}) {
+    SCOPED_TRACE(with_output ? "with an output" : "without");
+    testing::TestEnv env;
+    InputFile input(env, dir / "in.csv");
+    OutputFile output(env, dir / "out.ics");
+    std::vector<Told> told;
+    ConvertOptions options;
+    options.run_date = [] { return CalendarDate{2026, 12, 20}; };
+    options.report = [&](const Problem& p) {
+      told.push_back({p.line, p.record, p.found_commas, std::string(p.why)});
+      EXPECT_EQ(p.text.back(), '\n');
+      return Status{};
+    };
+    std::int64_t records = 0;
+    ConvertEnd end = ExportCalendar(ScheduleZdtranToOrganizer, input, with_output ? &output : nullptr, options, records);
+    EXPECT_TRUE(end.status.ok()) << end.status.reason();
+    EXPECT_EQ(end.result, ConvertResult::kMalformedRecord);
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(records, 6);
+  }
+}
+
 TEST(IcalExportTest, AMalformedDateIsNamedAfterTheOutcomesText) {
   testing::TempDir dir;
   testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZaurusToOrganizer) +
