@@ -60,7 +60,9 @@ void Explain(const Writer& writer, Problem& problem) {
 // the header has passed, Take(record, output) for each record with the
 // right comma count (false when the record is malformed all the same), and
 // End(output) after the last record taken, or before a malformed one's
-// result when the run stops there. The records of each read are taken as
+// result when the run stops there; a writer that keeps records back is
+// told BeforeReading(output) before the reader may move what it has read,
+// which the records point into. The records of each read are taken as
 // the reader passes over them, up to the first that Take() refuses. Where
 // Writer::kSoundByCommas, a record is sound by its comma count alone: with
 // no output, those are only counted. `record_count` is set to 0 once the
@@ -152,6 +154,7 @@ template <class Writer>
         continue;
       }
     }
+    if constexpr (requires { writer.BeforeReading(output); }) writer.BeforeReading(output);
     if (!reader.Next(&line)) break;
     if (!before_taking()) return stopped();
     bool split = !line.too_long && record.Split(line, commas);

@@ -1,7 +1,10 @@
 #include "ical/export.h"
 
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "convert/frame.h"
 #include "convert/item.h"
@@ -12,7 +15,9 @@ namespace miravel {
 namespace {
 
 // Writes every record's component, and with no output only reads its
-// item, which is all that can refuse it.
+// item, which is all that can refuse it. Records are kept back four at a
+// time, as the hashes of their UIDs are worked out together: each byte of
+// a hash waits on the one before, and four hashes wait no longer than one.
 class CalendarWriter {
  public:
   // Take() refuses a record whose dates or times are not real ones.
@@ -29,24 +34,54 @@ class CalendarWriter {
   }
 
   bool Take(const Record& record, OutputFile* output) {
-    const std::uint64_t hash = output != nullptr ? ical::UidMaker::Hash(WithoutLineEnd(record.line())) : 0;
-    const ItemRead read = items_.Read(record);
-    if (!read.item) return false;
-    if (output != nullptr) components_->Component(*read.item, hash, items_.number(), *output);
+    if (output == nullptr) return items_.Read(record).item.has_value();
+    // Made in place, from the reader's own result: a copy would read in
+    // wide words what it stored in narrow ones, and wait for them.
+    Kept& kept = *::new (&kept_[kept_count_]) Kept{items_.Read(record), WithoutLineEnd(record.line()),
+                                                   items_.number()};
+    if (!kept.read.item) return false;
+    if (++kept_count_ == kKept) BeforeReading(output);
     return true;
+  }
+
+  // The records kept back point into what the reader has read: written
+  // before it reads more.
+  void BeforeReading(OutputFile* output) {
+    if (kept_count_ == 0) return;
+    std::string_view lines[kKept];
+    std::uint64_t hashes[kKept];
+    for (int i = 0; i < kept_count_; ++i) lines[i] = kept(i).line;
+    ical::UidMaker::Hashes(lines, kept_count_, hashes);
+    for (int i = 0; i < kept_count_; ++i) {
+      components_->Component(*kept(i).read.item, hashes[i], kept(i).number, *output);
+    }
+    kept_count_ = 0;
   }
 
   void Explain(Problem& problem) const { items_.Explain(problem); }
 
   void End(OutputFile* output) {
-    if (output != nullptr) ical::ComponentWriter::Tail(*output);
+    if (output == nullptr) return;
+    BeforeReading(output);
+    ical::ComponentWriter::Tail(*output);
   }
 
  private:
+  static constexpr int kKept = 4;
+  struct Kept {
+    ItemRead read;
+    std::string_view line;  // without its line end
+    std::int64_t number;
+  };
+  Kept& kept(int i) { return *std::launder(reinterpret_cast<Kept*>(&kept_[i])); }
+
   ical::ItemReader items_;
   const ical::ExportZone* zone_;
   const ConvertOptions& options_;
   std::optional<ical::ComponentWriter> components_;
+  static_assert(std::is_trivially_destructible_v<Kept>);
+  alignas(Kept) unsigned char kept_[kKept][sizeof(Kept)];
+  int kept_count_ = 0;
 };
 
 }  // namespace

@@ -49,6 +49,28 @@ std::uint32_t* UidMaker::Table::Find(std::uint64_t key, bool* is_new) {
   }
 }
 
+void UidMaker::Hashes(const std::string_view* records, int n, std::uint64_t* hashes) {
+  if (n < 4) {
+    for (int i = 0; i < n; ++i) hashes[i] = Hash(records[i]);
+    return;
+  }
+  const std::size_t common = std::min({records[0].size(), records[1].size(), records[2].size(), records[3].size()});
+  std::uint64_t h0 = kBasis, h1 = kBasis, h2 = kBasis, h3 = kBasis;
+  auto byte = [&](int r, std::size_t i) { return static_cast<unsigned char>(records[r][i]); };
+  for (std::size_t i = 0; i < common; ++i) {
+    h0 = (h0 ^ byte(0, i)) * kPrime;
+    h1 = (h1 ^ byte(1, i)) * kPrime;
+    h2 = (h2 ^ byte(2, i)) * kPrime;
+    h3 = (h3 ^ byte(3, i)) * kPrime;
+  }
+  const std::uint64_t h[] = {h0, h1, h2, h3};
+  for (int r = 0; r < 4; ++r) {
+    std::uint64_t rest = h[r];
+    for (std::size_t i = common; i < records[r].size(); ++i) rest = (rest ^ byte(r, i)) * kPrime;
+    hashes[r] = rest;
+  }
+}
+
 char* UidMaker::Next(std::uint64_t hash, std::int64_t record_number, char* out) {
   const std::uint64_t key = hash == 0 ? 1 : hash;
   auto make = [&](bool numbered, std::uint64_t n) {

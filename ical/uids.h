@@ -22,30 +22,21 @@ class UidMaker {
  public:
   static constexpr std::size_t kMaxRecords = (std::size_t{1} << 22) / 8 * 7;
   static constexpr std::size_t kMaxRepeated = (std::size_t{1} << 19) / 8 * 7;
+  static constexpr std::uint64_t kBasis = 14695981039346656037ull;
+  static constexpr std::uint64_t kPrime = 1099511628211ull;
 
   // The longest UID: 16 hex digits, "-r", a record number, "@miravel".
   static constexpr std::size_t kMaxUid = 16 + 2 + 19 + 8;
 
   // The hash of a record's bytes: FNV-1a, the same on every platform.
-  // Each byte waits on the one before, so it is worked out apart, ahead
-  // of the rest of the record's work, which the processor then does
-  // while it waits.
-  // Four bytes a step take fewer instructions, so that more of that work
-  // fits in the processor's window.
   static std::uint64_t Hash(std::string_view record) {
-    constexpr std::uint64_t kPrime = 1099511628211ull;
-    std::uint64_t h = 14695981039346656037ull;
-    const auto* b = reinterpret_cast<const unsigned char*>(record.data());
-    const auto* const end = b + record.size();
-    for (; end - b >= 4; b += 4) {
-      h = (h ^ b[0]) * kPrime;
-      h = (h ^ b[1]) * kPrime;
-      h = (h ^ b[2]) * kPrime;
-      h = (h ^ b[3]) * kPrime;
-    }
-    for (; b < end; ++b) h = (h ^ *b) * kPrime;
+    std::uint64_t h = kBasis;
+    for (unsigned char b : record) h = (h ^ b) * kPrime;
     return h;
   }
+  // The hashes of up to four records at once, into `hashes`: each byte of
+  // one waits on the one before, the others' bytes go on meanwhile.
+  static void Hashes(const std::string_view* records, int n, std::uint64_t* hashes);
   // Writes the next UID of the record of this hash from `out` on: its end.
   char* Next(std::uint64_t hash, std::int64_t record_number, char* out);
 
