@@ -50,7 +50,11 @@ constexpr std::size_t kAnniversaryLineBytes = 12;
 
 using Kind = Flaw::Kind;
 
-ItemRead Bad(Kind kind, int field) { return {std::nullopt, {kind, field}}; }
+// A reader's result where the record holds no item.
+bool Bad(Flaw* flaw, Kind kind, int field) {
+  *flaw = {kind, field};
+  return false;
+}
 
 // Field n of a header line, without its quotes.
 std::string_view HeaderName(std::string_view header, int n) {
@@ -104,25 +108,23 @@ std::optional<Flaw> Short(std::string_view field, int n, std::size_t date_bytes,
   return std::nullopt;
 }
 
-ItemRead Event(bool secret, std::string_view text, const Stamp& start, Fields start_at, const Stamp& end,
-               Fields end_at) {
-  // Every way out returns `read`, which is so built where the caller
-  // wants it: a copy would read in wide words what was stored in narrow
-  // ones, and wait for them.
-  ItemRead read;
+// Each reader sets every part of the item that its kind has, and the
+// text and category: one item serves record after record, never cleared
+// whole, which costs more than the reading.
+bool Event(bool secret, std::string_view text, const Stamp& start, Fields start_at, const Stamp& end, Fields end_at,
+           Item* item, Flaw* flaw) {
   DateTime from, to;
-  std::optional<Flaw> flaw = Check(start, start_at, &from);
-  if (!flaw) flaw = Check(end, end_at, &to);
-  if (flaw) {
-    read.flaw = *flaw;
-    return read;
-  }
-  Item& item = read.item.emplace();
-  item.secret = secret;
-  item.text = WithoutLineEnd(text);
-  item.start = from;
-  item.end = EndAfter(from, to);
-  return read;
+  std::optional<Flaw> bad = Check(start, start_at, &from);
+  if (!bad) bad = Check(end, end_at, &to);
+  if (bad) return Bad(flaw, bad->kind, bad->field);
+  item->kind = Item::Kind::kEvent;
+  item->secret = secret;
+  item->text = WithoutLineEnd(text);
+  item->category = {};
+  item->start = from;
+  item->end = EndAfter(from, to);
+  item->last_day.reset();
+  return true;
 }
 
 bool AtMidnight(const DateTime& t) { return t.hour == 0 && t.minute == 0 && t.second == 0; }
@@ -130,9 +132,8 @@ bool AtMidnight(const DateTime& t) { return t.hour == 0 && t.minute == 0 && t.se
 // An entry from a midnight to the time of day that its format ends whole
 // days at covers whole days: to that time of the last of them, or where
 // the format names none, to the midnight after it.
-ItemRead WholeDays(ItemRead read, const Format& format) {
-  Item* item = read.item ? &*read.item : nullptr;
-  if (item == nullptr || !item->end || !AtMidnight(item->start)) return read;
+bool WholeDays(bool read, Item* item, const Format& format) {
+  if (!read || !item->end || !AtMidnight(item->start)) return read;
   const DateTime& end = *item->end;
   if (format.whole_days_until) {
     if (DayTime{end.hour, end.minute, end.second} == *format.whole_days_until) item->last_day = end.date;
@@ -144,49 +145,45 @@ ItemRead WholeDays(ItemRead read, const Format& format) {
 
 }  // namespace
 
-ItemRead ReadZaurusScheduleItem(const Record& r) {
+bool ReadZaurusScheduleItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace zaurus_schedule;
-  if (!LongEnough(r.field(kDate), kZaurusDateBytes)) return Bad(Kind::kDate, kDate);
+  if (!LongEnough(r.field(kDate), kZaurusDateBytes)) return Bad(flaw, Kind::kDate, kDate);
   for (int f : {kStart, kEnd}) {
-    if (!LongEnough(r.field(f), kZaurusDateBytes)) return Bad(Kind::kTime, f);
+    if (!LongEnough(r.field(f), kZaurusDateBytes)) return Bad(flaw, Kind::kTime, f);
   }
   Stamp day = FromZaurusDate(r.field(kDate));
   return WholeDays(Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)), {kDate, kStart},
-                         WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd}),
-                   kZaurusScheduleFormat);
+                         WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd}, item, flaw),
+                   item, kZaurusScheduleFormat);
 }
 
-ItemRead ReadOrganizerScheduleItem(const Record& r) {
+bool ReadOrganizerScheduleItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace organizer_schedule;
   for (int f : {kStart, kEnd}) {
-    if (auto flaw = Short(r.field(f), f, kOrganizerDateBytes, kOrganizerBytes)) return {std::nullopt, *flaw};
+    if (auto bad = Short(r.field(f), f, kOrganizerDateBytes, kOrganizerBytes)) return Bad(flaw, bad->kind, bad->field);
   }
-  ItemRead read = Event(OrganizerSecret(r), r.field(kText), FromOrganizer(r.field(kStart)), {kStart, kStart},
-                        FromOrganizer(r.field(kEnd)), {kEnd, kEnd});
-  if (read.item) read.item->category = r.field(kCategory);
-  return WholeDays(read, kOrganizerScheduleFormat);
+  if (!Event(OrganizerSecret(r), r.field(kText), FromOrganizer(r.field(kStart)), {kStart, kStart},
+             FromOrganizer(r.field(kEnd)), {kEnd, kEnd}, item, flaw)) {
+    return false;
+  }
+  item->category = r.field(kCategory);
+  return WholeDays(true, item, kOrganizerScheduleFormat);
 }
 
 // ZDTRAN carries no seconds: they read as 00.
-ItemRead ReadZdtranScheduleItem(const Record& r) {
+bool ReadZdtranScheduleItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace zdtran_schedule;
   for (int f : {kStart, kEnd}) {
-    if (auto flaw = Short(r.field(f), f, kZdtranDateBytes, kZdtranBytes)) return {std::nullopt, *flaw};
+    if (auto bad = Short(r.field(f), f, kZdtranDateBytes, kZdtranBytes)) return Bad(flaw, bad->kind, bad->field);
   }
   return WholeDays(Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), {kStart, kStart},
-                         FromZdtran(r.field(kEnd)), {kEnd, kEnd}),
-                   kZdtranScheduleFormat);
+                         FromZdtran(r.field(kEnd)), {kEnd, kEnd}, item, flaw),
+                   item, kZdtranScheduleFormat);
 }
 
 namespace {
 
-ItemRead Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, int field) {
-  ItemRead read;  // built where the caller wants it, as an event's
-  Item& item = read.item.emplace();
-  item.kind = Item::Kind::kAnniversary;
-  item.secret = secret;
-  item.text = WithoutLineEnd(text);
-  item.yearly = yearly;
+bool Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, int field, Item* item, Flaw* flaw) {
   // A year without the date (29 February 1900) gives way to 1904, the
   // year the Zaurus keeps anniversaries in; a date that comes only once
   // must be a real one.
@@ -196,13 +193,14 @@ ItemRead Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, i
     s.year[0] = '1', s.year[1] = '9', s.year[2] = '0', s.year[3] = '4';
     day = DateOf(s);
   }
-  if (!day) {
-    read.item.reset();
-    read.flaw = {Kind::kDate, field};
-    return read;
-  }
-  item.day = *day;
-  return read;
+  if (!day) return Bad(flaw, Kind::kDate, field);
+  item->kind = Item::Kind::kAnniversary;
+  item->secret = secret;
+  item->text = WithoutLineEnd(text);
+  item->category = {};
+  item->day = *day;
+  item->yearly = yearly;
+  return true;
 }
 
 // Only a 毎年表示 of 0 says the date comes once.
@@ -210,21 +208,23 @@ bool Yearly(std::string_view flag) { return flag != "0"; }
 
 }  // namespace
 
-ItemRead ReadZaurusAnniversaryItem(const Record& r) {
+bool ReadZaurusAnniversaryItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace zaurus_anniversary;
   std::string_view line = r.line();
-  if (!LongEnough(line, kAnniversaryLineBytes)) return Bad(Kind::kDate, kMonthDay);
+  if (!LongEnough(line, kAnniversaryLineBytes)) return Bad(flaw, Kind::kDate, kMonthDay);
   Stamp s{{'1', '9', '0', '4'}, {line[7], line[8]}, {line[10], line[11]}, {}, {}, {}};
-  return Anniversary(ZaurusAnniversarySecret(r), r.field(kText), s, true, kMonthDay);
+  return Anniversary(ZaurusAnniversarySecret(r), r.field(kText), s, true, kMonthDay, item, flaw);
 }
 
-ItemRead ReadOrganizerAnniversaryItem(const Record& r) {
+bool ReadOrganizerAnniversaryItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace organizer_anniversary;
-  if (!LongEnough(r.field(kDate), kOrganizerDateBytes)) return Bad(Kind::kDate, kDate);
-  ItemRead read = Anniversary(OrganizerAnniversarySecret(r), r.field(kText), FromOrganizer(r.field(kDate)),
-                              Yearly(r.field(kYearly)), kDate);
-  if (read.item) read.item->category = r.field(kCategory);
-  return read;
+  if (!LongEnough(r.field(kDate), kOrganizerDateBytes)) return Bad(flaw, Kind::kDate, kDate);
+  if (!Anniversary(OrganizerAnniversarySecret(r), r.field(kText), FromOrganizer(r.field(kDate)),
+                   Yearly(r.field(kYearly)), kDate, item, flaw)) {
+    return false;
+  }
+  item->category = r.field(kCategory);
+  return true;
 }
 
 namespace {
@@ -255,45 +255,51 @@ struct TaskDates {
   int written_at, due_at, dealt_at;  // their fields
 };
 
-ItemRead Task(bool secret, std::string_view text, bool done, int priority_row, const TaskDates& d) {
-  ItemRead read;  // built where the caller wants it, as an event's
-  if (!d.written.ok || !d.due.ok || !d.dealt.ok) {
-    read.flaw = {Kind::kDate, !d.written.ok ? d.written_at : !d.due.ok ? d.due_at : d.dealt_at};
-    return read;
-  }
-  Item& item = read.item.emplace();
-  item.kind = Item::Kind::kTask;
-  item.secret = secret;
-  item.text = text;
-  item.done = done;
-  item.priority_row = priority_row;
-  item.written = d.written.date;
-  item.due = d.due.date;
-  item.dealt = d.dealt.date;
-  return read;
+bool Task(bool secret, std::string_view text, bool done, int priority_row, const TaskDates& d, Item* item,
+          Flaw* flaw) {
+  if (!d.written.ok) return Bad(flaw, Kind::kDate, d.written_at);
+  if (!d.due.ok) return Bad(flaw, Kind::kDate, d.due_at);
+  if (!d.dealt.ok) return Bad(flaw, Kind::kDate, d.dealt_at);
+  item->kind = Item::Kind::kTask;
+  item->secret = secret;
+  item->text = text;
+  item->category = {};
+  item->done = done;
+  item->priority_row = priority_row;
+  item->written = d.written.date;
+  item->due = d.due.date;
+  item->dealt = d.dealt.date;
+  return true;
 }
 
 }  // namespace
 
-ItemRead ReadZaurusActionListItem(const Record& r) {
+bool ReadZaurusActionListItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace zaurus_action_list;
   TaskDates d{ZaurusActionListDate(r.field(kWritten)), ZaurusActionListDate(r.field(kDue)),
               ZaurusActionListDate(r.field(kDealtWith)), kWritten, kDue, kDealtWith};
   return Task(ZaurusSecret(r), WithoutLineEnd(r.field(kText)), ZaurusDone(r),
-              ZaurusPriorityRow(r.field(kPriority)), d);
+              ZaurusPriorityRow(r.field(kPriority)), d, item, flaw);
 }
 
-ItemRead ReadOrganizerToDoItem(const Record& r) {
+bool ReadOrganizerToDoItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace organizer_todo;
   TaskDates d{OrganizerToDoDate(r.field(kStart)), OrganizerToDoDate(r.field(kDue)),
               OrganizerToDoDate(r.field(kEnd)), kStart, kDue, kEnd};
-  ItemRead read = Task(OrganizerSecret(r), r.field(kText), OrganizerDone(r),
-                       OrganizerPriorityRow(r.field(kPriority)), d);
-  if (read.item) read.item->category = r.field(kCategory);
-  return read;
+  if (!Task(OrganizerSecret(r), r.field(kText), OrganizerDone(r), OrganizerPriorityRow(r.field(kPriority)), d,
+            item, flaw)) {
+    return false;
+  }
+  item->category = r.field(kCategory);
+  return true;
 }
 
-
+ItemRead ReadItemOf(const Format& format, const Record& record) {
+  Item item;
+  Flaw flaw;
+  if (format.read_item(record, &item, &flaw)) return {item, {}};
+  return {std::nullopt, flaw};
+}
 
 std::string Unquoted(std::string_view field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {

@@ -18,18 +18,14 @@ class ItemReader {
  public:
   explicit ItemReader(const Format& format) : format_(format) {}
 
-  // The item of the next record, counted from 1; none, kept to be
-  // explained, where a date or time of it is not a real one. Returned as
-  // the format's reader makes it, which then builds it in place: a copy
-  // of what was just stored piece by piece would wait on those stores.
-  ItemRead Read(const Record& record) {
+  // Reads the item of the next record, counted from 1, into `item` (see
+  // ReadItem); false, the flaw kept to be explained, where a date or time
+  // of it is not a real one.
+  bool Read(const Record& record, Item* item) {
     ++number_;
-    ItemRead read = format_.read_item(record);
-    if (!read.item) {
-      flaw_ = read.flaw;
-      detail_ = FlawText(format_, record, read.flaw);
-    }
-    return read;
+    if (format_.read_item(record, item, &flaw_)) return true;
+    detail_ = FlawText(format_, record, flaw_);
+    return false;
   }
   std::int64_t number() const { return number_; }
   // The last refused record's why and detail, for the frame's problem.

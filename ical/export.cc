@@ -1,10 +1,8 @@
 #include "ical/export.h"
 
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "convert/frame.h"
 #include "convert/item.h"
@@ -18,6 +16,7 @@ namespace {
 // item, which is all that can refuse it. Records are kept back four at a
 // time, as the hashes of their UIDs are worked out together: each byte of
 // a hash waits on the one before, and four hashes wait no longer than one.
+// Each is read into an item of its own place, which its reader fills in.
 class CalendarWriter {
  public:
   // Take() refuses a record whose dates or times are not real ones.
@@ -34,12 +33,11 @@ class CalendarWriter {
   }
 
   bool Take(const Record& record, OutputFile* output) {
-    if (output == nullptr) return items_.Read(record).item.has_value();
-    // Made in place, from the reader's own result: a copy would read in
-    // wide words what it stored in narrow ones, and wait for them.
-    Kept& kept = *::new (&kept_[kept_count_]) Kept{items_.Read(record), WithoutLineEnd(record.line()),
-                                                   items_.number()};
-    if (!kept.read.item) return false;
+    if (output == nullptr) return items_.Read(record, &kept_[0].item);
+    Kept& kept = kept_[kept_count_];
+    if (!items_.Read(record, &kept.item)) return false;
+    kept.line = WithoutLineEnd(record.line());
+    kept.number = items_.number();
     if (++kept_count_ == kKept) BeforeReading(output);
     return true;
   }
@@ -50,10 +48,10 @@ class CalendarWriter {
     if (kept_count_ == 0) return;
     std::string_view lines[kKept];
     std::uint64_t hashes[kKept];
-    for (int i = 0; i < kept_count_; ++i) lines[i] = kept(i).line;
+    for (int i = 0; i < kept_count_; ++i) lines[i] = kept_[i].line;
     ical::UidMaker::Hashes(lines, kept_count_, hashes);
     for (int i = 0; i < kept_count_; ++i) {
-      components_->Component(*kept(i).read.item, hashes[i], kept(i).number, *output);
+      components_->Component(kept_[i].item, hashes[i], kept_[i].number, *output);
     }
     kept_count_ = 0;
   }
@@ -69,18 +67,16 @@ class CalendarWriter {
  private:
   static constexpr int kKept = 4;
   struct Kept {
-    ItemRead read;
+    Item item;
     std::string_view line;  // without its line end
     std::int64_t number;
   };
-  Kept& kept(int i) { return *std::launder(reinterpret_cast<Kept*>(&kept_[i])); }
 
   ical::ItemReader items_;
   const ical::ExportZone* zone_;
   const ConvertOptions& options_;
   std::optional<ical::ComponentWriter> components_;
-  static_assert(std::is_trivially_destructible_v<Kept>);
-  alignas(Kept) unsigned char kept_[kKept][sizeof(Kept)];
+  Kept kept_[kKept];
   int kept_count_ = 0;
 };
 

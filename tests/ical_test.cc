@@ -32,7 +32,7 @@ std::optional<Item> Read(const Format& format, const std::string& utf8_line) {
   line = Sjis(utf8_line) + "\n";
   static Record record;
   if (!record.Split(line, format.record_commas)) return std::nullopt;
-  return format.read_item(record).item;
+  return ReadItemOf(format, record).item;
 }
 
 TEST(IcalItemTest, DatesAndTimesMustBeRealOnes) {
@@ -91,7 +91,7 @@ TEST(IcalItemTest, AFlawNamesItsFieldAndWhetherDateOrTime) {
     line = Sjis(c.line) + "\n";
     Record record;
     ASSERT_TRUE(record.Split(line, c.format.record_commas)) << c.line;
-    ItemRead read = c.format.read_item(record);
+    ItemRead read = ReadItemOf(c.format, record);
     ASSERT_FALSE(read.item) << c.line;
     EXPECT_EQ(read.flaw.kind, c.kind) << c.line;
     EXPECT_EQ(read.flaw.field, c.field) << c.line;
@@ -99,11 +99,11 @@ TEST(IcalItemTest, AFlawNamesItsFieldAndWhetherDateOrTime) {
   std::string line = Sjis(R"(" "," ","a",97/02/29,10:00:00,11:00:00,"0")") + "\n";
   Record record;
   ASSERT_TRUE(record.Split(line, kZaurusScheduleFormat.record_commas));
-  EXPECT_EQ(FlawText(kZaurusScheduleFormat, record, kZaurusScheduleFormat.read_item(record).flaw),
+  EXPECT_EQ(FlawText(kZaurusScheduleFormat, record, ReadItemOf(kZaurusScheduleFormat, record).flaw),
             "予定日「97/02/29」は暦にない日付です");
   line = Sjis(R"("D"," ","199703152400  ","199703151100  ",," ","a")") + "\n";
   ASSERT_TRUE(record.Split(line, kZdtranScheduleFormat.record_commas));
-  EXPECT_EQ(FlawText(kZdtranScheduleFormat, record, kZdtranScheduleFormat.read_item(record).flaw),
+  EXPECT_EQ(FlawText(kZdtranScheduleFormat, record, ReadItemOf(kZdtranScheduleFormat, record).flaw),
             "開始時刻「\"199703152400  \"」は時刻として正しくありません");
 }
 

@@ -230,9 +230,9 @@ class CalendarWriter {
   }
 
   bool Take(const Record& record, OutputFile* output) {
-    const ItemRead read = items_.Read(record);
-    if (!read.item) return false;
-    const Item* item = &*read.item;
+    Item read;
+    if (!items_.Read(record, &read)) return false;
+    const Item* item = &read;
     char uid[ical::UidMaker::kMaxUid];
     std::string_view line = WithoutLineEnd(record.line());
     ComponentInfo info{std::string(uid, uids_.Next(ical::UidMaker::Hash(line), items_.number(), uid)), CalendarText(Unquoted(item->text)),
