@@ -1,11 +1,22 @@
 #include "ical/uids.h"
 
 #include <algorithm>
+#include <array>
 
 namespace miravel::ical {
 namespace {
 
 constexpr int kFirstBits = 10;
+
+// The two hex digits of every byte.
+constexpr auto kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (int b = 0; b < 256; ++b) {
+    pairs[2 * b] = "0123456789abcdef"[b >> 4];
+    pairs[2 * b + 1] = "0123456789abcdef"[b & 0xF];
+  }
+  return pairs;
+}();
 
 }  // namespace
 
@@ -74,7 +85,7 @@ void UidMaker::Hashes(const std::string_view* records, int n, std::uint64_t* has
 char* UidMaker::Next(std::uint64_t hash, std::int64_t record_number, char* out) {
   const std::uint64_t key = hash == 0 ? 1 : hash;
   auto make = [&](bool numbered, std::uint64_t n) {
-    for (int i = 15; i >= 0; --i) *out++ = "0123456789abcdef"[hash >> (4 * i) & 0xF];
+    for (int i = 7; i >= 0; --i) out = std::copy_n(&kHexPairs[2 * (hash >> (8 * i) & 0xFF)], 2, out);
     *out++ = '-';
     if (numbered) *out++ = 'r';
     char digits[20];
