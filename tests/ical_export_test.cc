@@ -167,7 +167,14 @@ class Records {
     const std::string day = Day(yy >= 69 ? 1900 + yy : 2000 + yy, &month);
     return Two(yy) + "/" + Two(month) + "/" + day;
   }
-  std::string Clock() { return Two(Number(0, Flaw() ? 24 : 23)) + ":" + Two(Number(0, 59)) + ":" + Two(Number(0, 59)); }
+  // Now and then a day's first or last second, which make whole days.
+  std::string Clock() {
+    switch (Number(0, 7)) {
+      case 0: return "00:00:00";
+      case 1: return "23:59:59";
+      default: return Two(Number(0, Flaw() ? 24 : 23)) + ":" + Two(Number(0, 59)) + ":" + Two(Number(0, 59));
+    }
+  }
   std::string Stamp(bool task = false) {
     const int year = task ? TaskYear() : Year();
     int month;
@@ -230,6 +237,29 @@ TEST(IcalExportEqualityTest, RecordsMadeToReachEveryPropertyAsLibicalWritesThem)
       for (int i = 0; i < 100; ++i) lines.push_back(flawed.Of(*converter->input));
       ExpectSameExport(*converter, testing::InputHeaders(*converter) + testing::CrLf(lines), "records with flaws");
     }
+  }
+}
+
+// Entries that cover whole days as each format keeps them, the last of
+// them at the end of 9999, each before one that does not.
+TEST(IcalExportEqualityTest, WholeDaysAsLibicalWritesThem) {
+  const struct {
+    const Converter& converter;
+    std::vector<std::string> records;
+  } cases[] = {
+      {ScheduleZaurusToOrganizer,
+       {R"(" "," ","a",97/03/15,00:00:00,23:59:59,"0")", R"(" "," ","b",97/03/15,00:00:00,23:59:58,"0")",
+        R"(" "," ","c",97/03/15,00:00:01,23:59:59,"0")"}},
+      {ScheduleZdtranToOrganizer,
+       {R"("D"," ","199703150000  ","199703172359  ",," ","a")", R"("D"," ","199703150000  ","199703172358  ",," ","b")",
+        R"("D"," ","999912310000  ","999912312359  ",," ","c")", R"("D"," ","999912300000  ","999912302359  ",," ","d")"}},
+      {ScheduleOrganizerToZaurus,
+       {R"(0,"","1997-03-15 00:00:00.000000000","1997-03-18 00:00:00.000000000","a","","",0)",
+        R"(0,"","1997-03-15 00:00:00.000000000","1997-03-18 00:00:01.000000000","b","","",0)",
+        R"(0,"","9999-12-30 00:00:00.000000000","9999-12-31 00:00:00.000000000","c","","",0)"}},
+  };
+  for (const auto& c : cases) {
+    ExpectSameExport(c.converter, testing::InputHeaders(c.converter) + testing::CrLf(c.records), "whole days");
   }
 }
 
