@@ -9,6 +9,8 @@
 namespace miravel::ical {
 namespace {
 
+// A component whose room is up to this is built in the output's buffer;
+// a longer one (texts of kilobytes) apart, then written.
 constexpr std::size_t kInBuffer = 16 * 1024;
 // The priorities of rows 1 to 3 of the priority table; row 4 has none.
 constexpr char kPriorities[] = {'1', '3', '5'};
@@ -67,8 +69,9 @@ DateTime ComponentWriter::Instant(const Date& d) const {
 
 void ComponentWriter::Head(OutputFile& output) {
   char line[TextRoom(64)];
+  char* const end = folder_.End(line, Put(line, "PRODID:-//Miravel//Miravel " MIRAVEL_VERSION "//JA"));
   output.Write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n");
-  output.Write({line, static_cast<std::size_t>(folder_.End(line, Put(line, "PRODID:-//Miravel//Miravel " MIRAVEL_VERSION "//JA")) - line)});
+  output.Write({line, static_cast<std::size_t>(end - line)});
   output.Write("CALSCALE:GREGORIAN\r\n");
   if (zone_ != nullptr) output.Write(zone_->vtimezone);
 }

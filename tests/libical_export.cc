@@ -235,8 +235,8 @@ class CalendarWriter {
     const Item* item = &read;
     char uid[ical::UidMaker::kMaxUid];
     std::string_view line = WithoutLineEnd(record.line());
-    ComponentInfo info{std::string(uid, uids_.Next(ical::UidMaker::Hash(line), items_.number(), uid)), CalendarText(Unquoted(item->text)),
-                       CalendarText(Unquoted(item->category)), stamped_};
+    ComponentInfo info{std::string(uid, uids_.Next(ical::UidMaker::Hash(line), items_.number(), uid)),
+                       CalendarText(Unquoted(item->text)), CalendarText(Unquoted(item->category)), stamped_};
     std::string component = maker_.Component(*item, info);
     if (output != nullptr) output->Write(component);
     return true;
