@@ -40,6 +40,13 @@ std::string_view ComponentName(Item::Kind kind) { return icalcomponent_kind_to_s
 bool ZoneForExport(const std::string& name, ExportZone& out) {
   icaltimezone* zone = BuiltinZone(name);
   if (zone == nullptr) return false;
+  out.midnight_offset = MidnightOffset;
+  out.zone = zone;
+  // UTC ("UTC", "GMT") is libical's own zone, with no VTIMEZONE to give.
+  if (icaltimezone_get_component(zone) == nullptr) {
+    out.utc = true;
+    return true;
+  }
   // Known by its IANA name, as every calendar knows it, rather than
   // libical's own prefixed TZID. Its location is read once its data is
   // loaded, which makes it anew.
@@ -49,8 +56,6 @@ bool ZoneForExport(const std::string& name, ExportZone& out) {
   out.vtimezone = TextPtr(icalcomponent_as_ical_string_r(vtimezone.get())).get();
   ParameterPtr tzid(icalparameter_new_tzid(location));
   out.parameter = TextPtr(icalparameter_as_ical_string_r(tzid.get())).get();
-  out.midnight_offset = MidnightOffset;
-  out.zone = zone;
   return true;
 }
 

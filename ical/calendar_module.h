@@ -67,7 +67,7 @@ struct Module {
   ZoneFound (*zone_for_export)(const std::string& name, ExportZone& zone) noexcept;
 };
 
-inline constexpr int kModuleVersion = 4;
+inline constexpr int kModuleVersion = 5;
 inline constexpr char kModuleEntry[] = "MiravelCalendarModule";
 using ModuleEntry = const Module* (*)();
 

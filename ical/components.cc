@@ -101,6 +101,7 @@ char* ComponentWriter::PutText(std::string_view name, std::string_view field, bo
 char* ComponentWriter::PutComponent(const Item& item, std::uint64_t hash, std::int64_t number, char* out) {
   auto at_time = [&](std::string_view name, const DateTime& t) {
     if (zone_ == nullptr) return Put(PutDateTime(Put(Put(out, name), ":"), t), "\r\n");
+    if (zone_->utc) return Put(PutDateTime(Put(Put(out, name), ":"), t), "Z\r\n");
     char* const line = out;
     return folder_.End(line, PutDateTime(Put(Put(Put(Put(out, name), ";"), zone_->parameter), ":"), t));
   };

@@ -10,8 +10,10 @@
 namespace miravel::ical {
 
 struct ExportZone {
-  // Its VTIMEZONE, known by the IANA name, each line ending in CR LF.
+  // Its VTIMEZONE, known by the IANA name, each line ending in CR LF;
+  // none for UTC itself, whose times are written as UTC ones ("...Z").
   std::string vtimezone;
+  bool utc = false;
   // The parameter that puts a time in it: "TZID=Asia/Tokyo".
   std::string parameter;
   // Seconds east of UTC at the zone's midnight of a day, of `zone`.

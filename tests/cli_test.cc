@@ -52,6 +52,7 @@ TEST_F(CliTest, AnExportInFloatingTimesNeedsNoCalendarModule) {
   EXPECT_NE(read.err.find("このMiravelはiCalendar形式を読み込めません。"), std::string::npos) << read.err;
   Result zoned = Shell(alone + " " + kOfficeSchedule + "--time-zone=Asia/Tokyo " + in + " " + dir / "zoned.ics");
   EXPECT_EQ(zoned.exit_code, 64);
+  EXPECT_NE(zoned.err.find("has no iCalendar module"), std::string::npos) << zoned.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "zoned.ics"));
 }
 

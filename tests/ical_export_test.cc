@@ -22,7 +22,7 @@ namespace {
 
 using testing::Sjis;
 
-const char* const kZones[] = {"", "Asia/Tokyo", "America/Los_Angeles"};
+const char* const kZones[] = {"", "Asia/Tokyo", "America/Los_Angeles", "UTC"};
 
 bool Is(const Format& format, const Format& other) { return format.key == other.key; }
 

@@ -133,7 +133,7 @@ std::string CalendarMaker::Head() const {
   Add(calendar.get(), icalproperty_new_version("2.0"));
   Add(calendar.get(), icalproperty_new_prodid("-//Miravel//Miravel " MIRAVEL_VERSION "//JA"));
   Add(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-  if (zone_ != nullptr) {
+  if (zone_ != nullptr && icaltimezone_get_component(zone_) != nullptr) {
     // Known by its IANA name rather than libical's own prefixed TZID.
     ical::ComponentPtr vtimezone(icalcomponent_new_clone(icaltimezone_get_component(zone_)));
     icalproperty* tzid = icalcomponent_get_first_property(vtimezone.get(), ICAL_TZID_PROPERTY);
@@ -146,8 +146,9 @@ std::string CalendarMaker::Head() const {
 
 std::string CalendarMaker::Component(const Item& item, const ComponentInfo& info) const {
   auto at_time = [&](icalproperty_kind kind, const DateTime& t) {
-    ical::PropertyPtr p = WithValue(kind, ICAL_DATETIME_VALUE, DateTimeText(t, false));
-    if (zone_ != nullptr) {
+    const bool utc = zone_ != nullptr && icaltimezone_get_component(zone_) == nullptr;
+    ical::PropertyPtr p = WithValue(kind, ICAL_DATETIME_VALUE, DateTimeText(t, utc));
+    if (zone_ != nullptr && !utc) {
       icalproperty_add_parameter(p.get(), icalparameter_new_tzid(icaltimezone_get_location(zone_)));
     }
     return p;
