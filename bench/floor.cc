@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -17,6 +16,17 @@ constexpr char kUsage[] =
     "usage: floor INPUT OUTPUT OUTPUT_BYTES\n"
     "Reads INPUT in 128 KiB reads and writes OUTPUT_BYTES bytes to OUTPUT in 256 KiB writes,\n"
     "interleaved as a stream does, with no conversion: what no converter can go below.\n";
+
+constexpr std::size_t kRead = 128 * 1024;
+constexpr std::size_t kWrite = 256 * 1024;
+
+// Both buffers start a 64-byte cache line, as miravel-convert's reads do:
+// the kernel copies a read with `rep movsb`, which some processors run
+// slower into a buffer that starts off a line, as a std::vector's data
+// does here (16 bytes past the page that malloc maps for it). A floor
+// slowed so would hold the converters to less than their reads give.
+alignas(64) char input[kRead];
+alignas(64) char output[kWrite];
 
 bool WriteAll(int fd, const char* data, long long n) {
   while (n > 0) {
@@ -45,17 +55,17 @@ int main(int argc, char** argv) {
   if (in < 0 || out < 0 || fstat(in, &st) != 0) return 1;
   const long long want = std::atoll(argv[3]);
   const double ratio = st.st_size > 0 ? static_cast<double>(want) / st.st_size : 0;
-  std::vector<char> input(128 * 1024), output(256 * 1024, 'x');
-  const long long chunk = static_cast<long long>(output.size());
+  std::memset(output, 'x', sizeof output);
+  const long long chunk = static_cast<long long>(kWrite);
   long long read_so_far = 0, written = 0;
-  for (ssize_t got; (got = read(in, input.data(), input.size())) > 0;) {
+  for (ssize_t got; (got = read(in, input, kRead)) > 0;) {
     read_so_far += got;
     // The output that the input read so far stands for.
     while (written + chunk <= static_cast<long long>(ratio * static_cast<double>(read_so_far))) {
-      if (!WriteAll(out, output.data(), chunk)) return 1;
+      if (!WriteAll(out, output, chunk)) return 1;
       written += chunk;
     }
   }
-  if (written < want && !WriteAll(out, output.data(), want - written)) return 1;
+  if (written < want && !WriteAll(out, output, want - written)) return 1;
   return close(out) == 0 && close(in) == 0 ? 0 : 1;
 }

@@ -261,7 +261,13 @@ int Main(int argc, char** argv) {
                  "the system's zone in an import)")
       ->option_text("ZONE")
       ->check([](const std::string& v) {
-        return KnownTimeZone(v) ? std::string() : "takes a time zone such as Asia/Tokyo, not " + v;
+        if (KnownTimeZone(v)) return std::string();
+        // A build, or a copy, without the calendar's module knows no zone.
+        const InputEntry* calendar = Inputs().Find(InputKind::kCalendar);
+        if (calendar == nullptr || !calendar->built()) {
+          return std::string("cannot be used: this miravel-convert has no iCalendar module, which knows the zones");
+        }
+        return "takes a time zone such as Asia/Tokyo, not " + v;
       });
   for (auto [name, text, what, fallback] : {std::tuple{"--from", &from_text, "first", "a year before the run date"},
                                   {"--to", &to_text, "last", "two years after the run date"}}) {

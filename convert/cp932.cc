@@ -97,38 +97,20 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-char32_t Cp932At(std::string_view sjis, std::size_t* i) {
-  unsigned char b = static_cast<unsigned char>(sjis[*i]);
-  if (b < 0x80) return ++*i, b;
-  if (!IsCp932LeadByte(b)) return ++*i, kSingleBytes[b - 0x80];
-  unsigned c = 0;
-  if (*i + 1 < sjis.size()) {
-    unsigned trail = static_cast<unsigned char>(sjis[*i + 1]);
-    if (trail >= kFirstTrail && trail <= kLastTrail) c = kPairs[PairRow(b)][trail - kFirstTrail];
-  }
-  *i += c != 0 ? 2 : 1;
-  return c != 0 ? c : 0xFFFD;
-}
+namespace cp932_internal {
+const std::uint16_t (&kSingleBytes)[128] = miravel::kSingleBytes;
+const std::uint16_t (&kPairs)[60][189] = miravel::kPairs;
+}  // namespace cp932_internal
 
 std::string DecodeCp932(std::string_view sjis) {
   std::string out;
   out.reserve(sjis.size() + sjis.size() / 2);
-  std::size_t i = 0;
-  while (CopyAscii(sjis, &i, out)) {
-    unsigned char b = static_cast<unsigned char>(sjis[i]);
-    if (!IsCp932LeadByte(b)) {
-      AppendUtf8(out, kSingleBytes[b - 0x80]);
-      ++i;
-      continue;
-    }
-    unsigned c = 0;
-    if (i + 1 < sjis.size()) {
-      unsigned trail = static_cast<unsigned char>(sjis[i + 1]);
-      if (trail >= kFirstTrail && trail <= kLastTrail) c = kPairs[PairRow(b)][trail - kFirstTrail];
-    }
-    // A lead byte without its character gives up only itself.
-    AppendUtf8(out, c != 0 ? c : 0xFFFD);
-    i += c != 0 ? 2 : 1;
+  const auto* at = reinterpret_cast<const unsigned char*>(sjis.data());
+  const auto* const end = at + sjis.size();
+  while (at < end) {
+    std::size_t bytes;
+    AppendUtf8(out, Cp932CharAt(at, end, &bytes));
+    at += bytes;
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #define MIRAVEL_CONVERT_CP932_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,16 +34,46 @@ constexpr std::size_t Cp932Prefix(std::string_view sjis, std::size_t bytes) {
   return n;
 }
 
-// The UTF-8 of Shift-JIS bytes. A lead byte whose next byte makes no
-// character with it, or that ends the bytes, is U+FFFD, and decoding goes
-// on with that next byte: "\x85\x40" is U+FFFD '@'.
+namespace cp932_internal {
+// The tables of the decoder below (convert/cp932_table.inc): the character
+// of each byte from 0x80 on (0 for a lead byte), and of each lead byte and
+// trail byte 0x40 to 0xFC (0 for none).
+extern const std::uint16_t (&kSingleBytes)[128];
+extern const std::uint16_t (&kPairs)[60][189];
+}  // namespace cp932_internal
+
+// The character that begins the bytes from `at` to `end` (not empty), and
+// in *bytes how many it takes: two for a lead byte and its trail byte, one
+// for any other byte, and for a lead byte whose next byte makes no
+// character with it, or that ends the bytes, which is U+FFFD. Inline, for
+// a writer that writes each character as it is decoded.
+inline char32_t Cp932CharAt(const unsigned char* at, const unsigned char* end, std::size_t* bytes) {
+  const unsigned char b = *at;
+  *bytes = 1;
+  if (b < 0x80) return b;
+  if (!IsCp932LeadByte(b)) return cp932_internal::kSingleBytes[b - 0x80];
+  if (end - at < 2 || at[1] < 0x40 || at[1] > 0xFC) return 0xFFFD;
+  const std::uint16_t c = cp932_internal::kPairs[b < 0xE0 ? b - 0x81 : b - 0xE0 + 0x1F][at[1] - 0x40];
+  if (c == 0) return 0xFFFD;
+  *bytes = 2;
+  return c;
+}
+
+// The UTF-8 of Shift-JIS bytes, each character as Cp932CharAt reads it:
+// "\x85\x40" is U+FFFD '@'.
 std::string DecodeCp932(std::string_view sjis);
 
 // Appends the UTF-8 of a character of the Basic Multilingual Plane.
 void AppendUtf8(std::string& out, char32_t c);
 
 // The character at sjis[*i], *i moved past it, as DecodeCp932 reads it.
-char32_t Cp932At(std::string_view sjis, std::size_t* i);
+inline char32_t Cp932At(std::string_view sjis, std::size_t* i) {
+  const auto* at = reinterpret_cast<const unsigned char*>(sjis.data());
+  std::size_t bytes;
+  const char32_t c = Cp932CharAt(at + *i, at + sjis.size(), &bytes);
+  *i += bytes;
+  return c;
+}
 
 // A code point the decoder gives for a byte that is no character of code
 // page 932 (0x80, 0xA0, 0xFD to 0xFF: U+0080 and U+F8F0 to U+F8F3, as

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "convert/io/line_reader.h"
 
@@ -175,7 +176,11 @@ std::uint64_t LineReader::WalkRecords(int commas, Record& record, Take& take) {
       comma &= ~below;
       text = next;
       ++passed;
-      take(record);
+      if constexpr (std::is_void_v<decltype(take(record))>) {
+        take(record);
+      } else if (!take(record)) {
+        return Passed(text, passed);
+      }
     }
     field_end = Places::Store(field_end, chunk, comma);
   }

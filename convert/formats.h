@@ -211,13 +211,13 @@ inline constexpr Column kOrganizerToDo[] = {
 
 // Each format's reader of items (item.cc) and writer of records
 // (record_writer.cc).
-ItemRead ReadZaurusScheduleItem(const Record& r);
-ItemRead ReadOrganizerScheduleItem(const Record& r);
-ItemRead ReadZdtranScheduleItem(const Record& r);
-ItemRead ReadZaurusAnniversaryItem(const Record& r);
-ItemRead ReadOrganizerAnniversaryItem(const Record& r);
-ItemRead ReadZaurusActionListItem(const Record& r);
-ItemRead ReadOrganizerToDoItem(const Record& r);
+bool ReadZaurusScheduleItem(const Record& r, Item* item, Flaw* flaw);
+bool ReadOrganizerScheduleItem(const Record& r, Item* item, Flaw* flaw);
+bool ReadZdtranScheduleItem(const Record& r, Item* item, Flaw* flaw);
+bool ReadZaurusAnniversaryItem(const Record& r, Item* item, Flaw* flaw);
+bool ReadOrganizerAnniversaryItem(const Record& r, Item* item, Flaw* flaw);
+bool ReadZaurusActionListItem(const Record& r, Item* item, Flaw* flaw);
+bool ReadOrganizerToDoItem(const Record& r, Item* item, Flaw* flaw);
 void WriteZaurusScheduleRecord(const Item& item, const RecordContext& context, LineBuilder& out);
 void WriteOrganizerScheduleRecord(const Item& item, const RecordContext& context, LineBuilder& out);
 void WriteZdtranScheduleRecord(const Item& item, const RecordContext& context, LineBuilder& out);

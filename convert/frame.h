@@ -60,12 +60,15 @@ void Explain(const Writer& writer, Problem& problem) {
 // the header has passed, Take(record, output) for each record with the
 // right comma count (false when the record is malformed all the same), and
 // End(output) after the last record taken, or before a malformed one's
-// result when the run stops there. Where Writer::kSoundByCommas, a record
-// is sound by its comma count alone: the records of each read are taken as
-// the reader passes over them, and with no output only counted.
-// `record_count` is set to 0 once the header has passed and counts every
-// record taken, and with a report every malformed one too. Flattened, so
-// that the writer's line builder is inlined into the loop over the records.
+// result when the run stops there; a writer that keeps records back is
+// told BeforeReading(output) before the reader may move what it has read,
+// which the records point into. The records of each read are taken as
+// the reader passes over them, up to the first that Take() refuses. Where
+// Writer::kSoundByCommas, a record is sound by its comma count alone: with
+// no output, those are only counted. `record_count` is set to 0 once the
+// header has passed and counts every record taken, and with a report
+// every malformed one too. Flattened, so that the writer's line builder
+// is inlined into the loop over the records.
 template <class Writer>
 [[gnu::flatten]] ConvertEnd RunFrame(const Format& format, InputFile& input, OutputFile* output,
                                      const ConvertOptions& options, std::int64_t& record_count,
@@ -111,9 +114,21 @@ template <class Writer>
     }
     return true;
   };
+  // A record the writer refused, or a line that is none: told to the
+  // report, or the end of the run, which is returned.
+  auto malformed_record = [&](Problem& problem) -> std::optional<ConvertEnd> {
+    if (!options.report) {
+      if (options.stopped) options.stopped(problem);
+      return finish(ConvertResult::kMalformedRecord);
+    }
+    malformed = true;
+    ++record_count;
+    if (Status s = options.report(problem); !s.ok()) return ConvertEnd{ConvertResult::kConverted, s};
+    return std::nullopt;
+  };
   for (;;) {
+    if (!before_taking()) return stopped();
     if constexpr (Writer::kSoundByCommas) {
-      if (!before_taking()) return stopped();
       if (output == nullptr) {
         record_count += static_cast<std::int64_t>(reader.PassLinesWithCommas(commas));
       } else {
@@ -123,9 +138,23 @@ template <class Writer>
             reader.PassRecords(commas, record, [&](const Record& r) { writer.Take(r, output); }));
         if (!output->ok()) return stopped();
       }
-    } else if (output != nullptr && !output->ok()) {
-      return stopped();
+    } else {
+      bool refused = false;
+      const auto passed = static_cast<std::int64_t>(reader.PassRecords(commas, record, [&](const Record& r) {
+        refused = !writer.Take(r, output);
+        return !refused;
+      }));
+      if (output != nullptr && !output->ok()) return stopped();
+      record_count += refused ? passed - 1 : passed;
+      if (refused) {
+        // The pass stopped after it, its line counted.
+        Problem problem{reader.line_number(), record_count + 1, commas, commas, record.line(), {}, {}, false};
+        Explain(writer, problem);
+        if (std::optional<ConvertEnd> end = malformed_record(problem)) return *end;
+        continue;
+      }
     }
+    if constexpr (requires { writer.BeforeReading(output); }) writer.BeforeReading(output);
     if (!reader.Next(&line)) break;
     if (!before_taking()) return stopped();
     bool split = !line.too_long && record.Split(line, commas);
@@ -136,13 +165,7 @@ template <class Writer>
     Problem problem{reader.line_number(), record_count + 1, commas,
                     line.too_long ? Problem::kTooLong : line.CommaCount(), line.text, {}, {}, false};
     if (split) Explain(writer, problem);
-    if (!options.report) {
-      if (options.stopped) options.stopped(problem);
-      return finish(ConvertResult::kMalformedRecord);
-    }
-    malformed = true;
-    ++record_count;
-    if (Status s = options.report(problem); !s.ok()) return {ConvertResult::kConverted, s};
+    if (std::optional<ConvertEnd> end = malformed_record(problem)) return *end;
   }
   if (stop.files_failed()) return stopped();
   if (std::optional<LineReader::EndMark> mark = reader.MarkThatEnded(); mark && mark->bytes_after > 0) {

@@ -18,32 +18,23 @@ int DaysIn(int year, int month) {
   return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
 }
 
-// Two or four ASCII digits as a number; -1 when any is not a digit.
-// Inline, as every record's dates are read by it.
-inline int Number(const char* digits, int n) {
-  int value = 0;
-  bool digit = true;
-  for (int i = 0; i < n; ++i) {
-    const unsigned d = static_cast<unsigned char>(digits[i]) - unsigned{'0'};
-    digit = digit && d <= 9;
-    value = value * 10 + static_cast<int>(d);
-  }
-  return digit ? value : -1;
+// Two ASCII digits as a number; -1 when either is not a digit (unsigned,
+// a byte below '0' is none either).
+int Two(const char* digits) {
+  const unsigned tens = static_cast<unsigned char>(digits[0]) - '0';
+  const unsigned ones = static_cast<unsigned char>(digits[1]) - '0';
+  return tens < 10 && ones < 10 ? static_cast<int>(tens * 10 + ones) : -1;
+}
+
+int Year(const Stamp& s) {
+  const int century = Two(s.year), year = Two(s.year + 2);
+  return century < 0 || year < 0 ? -1 : century * 100 + year;
 }
 
 std::optional<Date> DateOf(const Stamp& s) {
-  Date d{Number(s.year, 4), Number(s.month, 2), Number(s.day, 2)};
+  Date d{Year(s), Two(s.month), Two(s.day)};
   if (!IsRealDate(d)) return std::nullopt;
   return d;
-}
-
-// The time of a stamp on its date, where the time is a real one.
-std::optional<DateTime> TimeOn(const Date& date, const Stamp& s) {
-  DateTime t{date, Number(s.hour, 2), Number(s.minute, 2), Number(s.second, 2)};
-  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) {
-    return std::nullopt;
-  }
-  return t;
 }
 
 // A field holds the fixed places its reader takes, line end aside; the
@@ -59,7 +50,11 @@ constexpr std::size_t kAnniversaryLineBytes = 12;
 
 using Kind = Flaw::Kind;
 
-ItemRead Bad(Kind kind, int field) { return {std::nullopt, {kind, field}}; }
+// A reader's result where the record holds no item.
+bool Bad(Flaw* flaw, Kind kind, int field) {
+  *flaw = {kind, field};
+  return false;
+}
 
 // Field n of a header line, without its quotes.
 std::string_view HeaderName(std::string_view header, int n) {
@@ -97,9 +92,12 @@ struct Fields {
 std::optional<Flaw> Check(const Stamp& s, Fields at, DateTime* out) {
   std::optional<Date> date = DateOf(s);
   if (!date) return Flaw{Kind::kDate, at.date};
-  std::optional<DateTime> t = TimeOn(*date, s);
-  if (!t) return Flaw{Kind::kTime, at.time};
-  *out = *t;
+  const int hour = Two(s.hour), minute = Two(s.minute), second = Two(s.second);
+  // -1, not a number, lies below each bound.
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return Flaw{Kind::kTime, at.time};
+  }
+  *out = {*date, hour, minute, second};
   return std::nullopt;
 }
 
@@ -110,19 +108,23 @@ std::optional<Flaw> Short(std::string_view field, int n, std::size_t date_bytes,
   return std::nullopt;
 }
 
-ItemRead Event(bool secret, std::string_view text, const Stamp& start, Fields start_at, const Stamp& end,
-               Fields end_at) {
+// Each reader sets every part of the item that its kind has, and the
+// text and category: one item serves record after record, never cleared
+// whole, which costs more than the reading.
+bool Event(bool secret, std::string_view text, const Stamp& start, Fields start_at, const Stamp& end, Fields end_at,
+           Item* item, Flaw* flaw) {
   DateTime from, to;
-  if (auto flaw = Check(start, start_at, &from)) return {std::nullopt, *flaw};
-  if (auto flaw = Check(end, end_at, &to)) return {std::nullopt, *flaw};
-  // Made in place: an item is copied nowhere on the way out.
-  ItemRead read;
-  Item& item = read.item.emplace();
-  item.secret = secret;
-  item.text = WithoutLineEnd(text);
-  item.start = from;
-  item.end = EndAfter(from, to);
-  return read;
+  std::optional<Flaw> bad = Check(start, start_at, &from);
+  if (!bad) bad = Check(end, end_at, &to);
+  if (bad) return Bad(flaw, bad->kind, bad->field);
+  item->kind = Item::Kind::kEvent;
+  item->secret = secret;
+  item->text = WithoutLineEnd(text);
+  item->category = {};
+  item->start = from;
+  item->end = EndAfter(from, to);
+  item->last_day.reset();
+  return true;
 }
 
 bool AtMidnight(const DateTime& t) { return t.hour == 0 && t.minute == 0 && t.second == 0; }
@@ -130,76 +132,75 @@ bool AtMidnight(const DateTime& t) { return t.hour == 0 && t.minute == 0 && t.se
 // An entry from a midnight to the time of day that its format ends whole
 // days at covers whole days: to that time of the last of them, or where
 // the format names none, to the midnight after it.
-void WholeDays(ItemRead& read, const Format& format) {
-  Item* item = read.item ? &*read.item : nullptr;
-  if (item == nullptr || !item->end || !AtMidnight(item->start)) return;
+bool WholeDays(bool read, Item* item, const Format& format) {
+  if (!read || !item->end || !AtMidnight(item->start)) return read;
   const DateTime& end = *item->end;
   if (format.whole_days_until) {
     if (DayTime{end.hour, end.minute, end.second} == *format.whole_days_until) item->last_day = end.date;
   } else if (AtMidnight(end)) {
     item->last_day = DateOfDay(DayNumber(end.date) - 1);
   }
+  return read;
 }
 
 }  // namespace
 
-ItemRead ReadZaurusScheduleItem(const Record& r) {
+bool ReadZaurusScheduleItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace zaurus_schedule;
-  if (!LongEnough(r.field(kDate), kZaurusDateBytes)) return Bad(Kind::kDate, kDate);
+  if (!LongEnough(r.field(kDate), kZaurusDateBytes)) return Bad(flaw, Kind::kDate, kDate);
   for (int f : {kStart, kEnd}) {
-    if (!LongEnough(r.field(f), kZaurusDateBytes)) return Bad(Kind::kTime, f);
+    if (!LongEnough(r.field(f), kZaurusDateBytes)) return Bad(flaw, Kind::kTime, f);
   }
   Stamp day = FromZaurusDate(r.field(kDate));
-  ItemRead read = Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)), {kDate, kStart},
-                        WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd});
-  WholeDays(read, kZaurusScheduleFormat);
-  return read;
+  return WholeDays(Event(ZaurusSecret(r), r.field(kText), WithZaurusTime(day, r.field(kStart)), {kDate, kStart},
+                         WithZaurusTime(day, r.field(kEnd)), {kDate, kEnd}, item, flaw),
+                   item, kZaurusScheduleFormat);
 }
 
-ItemRead ReadOrganizerScheduleItem(const Record& r) {
+bool ReadOrganizerScheduleItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace organizer_schedule;
   for (int f : {kStart, kEnd}) {
-    if (auto flaw = Short(r.field(f), f, kOrganizerDateBytes, kOrganizerBytes)) return {std::nullopt, *flaw};
+    if (auto bad = Short(r.field(f), f, kOrganizerDateBytes, kOrganizerBytes)) return Bad(flaw, bad->kind, bad->field);
   }
-  ItemRead read = Event(OrganizerSecret(r), r.field(kText), FromOrganizer(r.field(kStart)), {kStart, kStart},
-                        FromOrganizer(r.field(kEnd)), {kEnd, kEnd});
-  if (read.item) read.item->category = r.field(kCategory);
-  WholeDays(read, kOrganizerScheduleFormat);
-  return read;
+  if (!Event(OrganizerSecret(r), r.field(kText), FromOrganizer(r.field(kStart)), {kStart, kStart},
+             FromOrganizer(r.field(kEnd)), {kEnd, kEnd}, item, flaw)) {
+    return false;
+  }
+  item->category = r.field(kCategory);
+  return WholeDays(true, item, kOrganizerScheduleFormat);
 }
 
 // ZDTRAN carries no seconds: they read as 00.
-ItemRead ReadZdtranScheduleItem(const Record& r) {
+bool ReadZdtranScheduleItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace zdtran_schedule;
   for (int f : {kStart, kEnd}) {
-    if (auto flaw = Short(r.field(f), f, kZdtranDateBytes, kZdtranBytes)) return {std::nullopt, *flaw};
+    if (auto bad = Short(r.field(f), f, kZdtranDateBytes, kZdtranBytes)) return Bad(flaw, bad->kind, bad->field);
   }
-  ItemRead read = Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), {kStart, kStart},
-                        FromZdtran(r.field(kEnd)), {kEnd, kEnd});
-  WholeDays(read, kZdtranScheduleFormat);
-  return read;
+  return WholeDays(Event(ZdtranSecret(r), r.field(kText), FromZdtran(r.field(kStart)), {kStart, kStart},
+                         FromZdtran(r.field(kEnd)), {kEnd, kEnd}, item, flaw),
+                   item, kZdtranScheduleFormat);
 }
 
 namespace {
 
-ItemRead Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, int field) {
-  Item item;
-  item.kind = Item::Kind::kAnniversary;
-  item.secret = secret;
-  item.text = WithoutLineEnd(text);
-  item.yearly = yearly;
+bool Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, int field, Item* item, Flaw* flaw) {
   // A year without the date (29 February 1900) gives way to 1904, the
   // year the Zaurus keeps anniversaries in; a date that comes only once
   // must be a real one.
   std::optional<Date> day = DateOf(s);
-  bool leap_day = Number(s.month, 2) == 2 && Number(s.day, 2) == 29 && Number(s.year, 4) >= 1;
+  bool leap_day = Two(s.month) == 2 && Two(s.day) == 29 && Year(s) >= 1;
   if (!day && leap_day && yearly) {
     s.year[0] = '1', s.year[1] = '9', s.year[2] = '0', s.year[3] = '4';
     day = DateOf(s);
   }
-  if (!day) return Bad(Kind::kDate, field);
-  item.day = *day;
-  return {item, {}};
+  if (!day) return Bad(flaw, Kind::kDate, field);
+  item->kind = Item::Kind::kAnniversary;
+  item->secret = secret;
+  item->text = WithoutLineEnd(text);
+  item->category = {};
+  item->day = *day;
+  item->yearly = yearly;
+  return true;
 }
 
 // Only a 毎年表示 of 0 says the date comes once.
@@ -207,21 +208,23 @@ bool Yearly(std::string_view flag) { return flag != "0"; }
 
 }  // namespace
 
-ItemRead ReadZaurusAnniversaryItem(const Record& r) {
+bool ReadZaurusAnniversaryItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace zaurus_anniversary;
   std::string_view line = r.line();
-  if (!LongEnough(line, kAnniversaryLineBytes)) return Bad(Kind::kDate, kMonthDay);
+  if (!LongEnough(line, kAnniversaryLineBytes)) return Bad(flaw, Kind::kDate, kMonthDay);
   Stamp s{{'1', '9', '0', '4'}, {line[7], line[8]}, {line[10], line[11]}, {}, {}, {}};
-  return Anniversary(ZaurusAnniversarySecret(r), r.field(kText), s, true, kMonthDay);
+  return Anniversary(ZaurusAnniversarySecret(r), r.field(kText), s, true, kMonthDay, item, flaw);
 }
 
-ItemRead ReadOrganizerAnniversaryItem(const Record& r) {
+bool ReadOrganizerAnniversaryItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace organizer_anniversary;
-  if (!LongEnough(r.field(kDate), kOrganizerDateBytes)) return Bad(Kind::kDate, kDate);
-  ItemRead read = Anniversary(OrganizerAnniversarySecret(r), r.field(kText), FromOrganizer(r.field(kDate)),
-                              Yearly(r.field(kYearly)), kDate);
-  if (read.item) read.item->category = r.field(kCategory);
-  return read;
+  if (!LongEnough(r.field(kDate), kOrganizerDateBytes)) return Bad(flaw, Kind::kDate, kDate);
+  if (!Anniversary(OrganizerAnniversarySecret(r), r.field(kText), FromOrganizer(r.field(kDate)),
+                   Yearly(r.field(kYearly)), kDate, item, flaw)) {
+    return false;
+  }
+  item->category = r.field(kCategory);
+  return true;
 }
 
 namespace {
@@ -252,43 +255,51 @@ struct TaskDates {
   int written_at, due_at, dealt_at;  // their fields
 };
 
-ItemRead Task(bool secret, std::string_view text, bool done, int priority_row, const TaskDates& d) {
-  if (!d.written.ok) return Bad(Kind::kDate, d.written_at);
-  if (!d.due.ok) return Bad(Kind::kDate, d.due_at);
-  if (!d.dealt.ok) return Bad(Kind::kDate, d.dealt_at);
-  Item item;
-  item.kind = Item::Kind::kTask;
-  item.secret = secret;
-  item.text = text;
-  item.done = done;
-  item.priority_row = priority_row;
-  item.written = d.written.date;
-  item.due = d.due.date;
-  item.dealt = d.dealt.date;
-  return {item, {}};
+bool Task(bool secret, std::string_view text, bool done, int priority_row, const TaskDates& d, Item* item,
+          Flaw* flaw) {
+  if (!d.written.ok) return Bad(flaw, Kind::kDate, d.written_at);
+  if (!d.due.ok) return Bad(flaw, Kind::kDate, d.due_at);
+  if (!d.dealt.ok) return Bad(flaw, Kind::kDate, d.dealt_at);
+  item->kind = Item::Kind::kTask;
+  item->secret = secret;
+  item->text = text;
+  item->category = {};
+  item->done = done;
+  item->priority_row = priority_row;
+  item->written = d.written.date;
+  item->due = d.due.date;
+  item->dealt = d.dealt.date;
+  return true;
 }
 
 }  // namespace
 
-ItemRead ReadZaurusActionListItem(const Record& r) {
+bool ReadZaurusActionListItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace zaurus_action_list;
   TaskDates d{ZaurusActionListDate(r.field(kWritten)), ZaurusActionListDate(r.field(kDue)),
               ZaurusActionListDate(r.field(kDealtWith)), kWritten, kDue, kDealtWith};
   return Task(ZaurusSecret(r), WithoutLineEnd(r.field(kText)), ZaurusDone(r),
-              ZaurusPriorityRow(r.field(kPriority)), d);
+              ZaurusPriorityRow(r.field(kPriority)), d, item, flaw);
 }
 
-ItemRead ReadOrganizerToDoItem(const Record& r) {
+bool ReadOrganizerToDoItem(const Record& r, Item* item, Flaw* flaw) {
   using namespace organizer_todo;
   TaskDates d{OrganizerToDoDate(r.field(kStart)), OrganizerToDoDate(r.field(kDue)),
               OrganizerToDoDate(r.field(kEnd)), kStart, kDue, kEnd};
-  ItemRead read = Task(OrganizerSecret(r), r.field(kText), OrganizerDone(r),
-                       OrganizerPriorityRow(r.field(kPriority)), d);
-  if (read.item) read.item->category = r.field(kCategory);
-  return read;
+  if (!Task(OrganizerSecret(r), r.field(kText), OrganizerDone(r), OrganizerPriorityRow(r.field(kPriority)), d,
+            item, flaw)) {
+    return false;
+  }
+  item->category = r.field(kCategory);
+  return true;
 }
 
-
+ItemRead ReadItemOf(const Format& format, const Record& record) {
+  Item item;
+  Flaw flaw;
+  if (format.read_item(record, &item, &flaw)) return {item, {}};
+  return {std::nullopt, flaw};
+}
 
 std::string Unquoted(std::string_view field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {

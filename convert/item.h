@@ -62,14 +62,20 @@ struct Flaw {
   int field = 0;
 };
 
+// The item that a record holds, read into `item`, or the flaw that keeps
+// it from being one, into `flaw`: false. Each format has its own
+// (Format::read_item). A reader sets every part of `item` that its kind
+// has, and the text and category, so that one item serves record after
+// record: an item made anew each time is first cleared whole, which costs
+// more than reading it.
+using ReadItem = bool (*)(const Record& record, Item* item, Flaw* flaw);
+
+// What a format's reader makes of a record, as one value.
 struct ItemRead {
   std::optional<Item> item;
   Flaw flaw;  // where there is no item
 };
-
-// The item that a record holds, or the flaw that keeps it from being
-// one. Each format has its own (Format::read_item).
-using ReadItem = ItemRead (*)(const Record& record);
+ItemRead ReadItemOf(const Format& format, const Record& record);
 
 // A field's text: its outer pair of double quotes removed and each "" in
 // it turned into ", still Shift-JIS.

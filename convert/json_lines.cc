@@ -207,15 +207,13 @@ class JsonWriter {
   void Begin(OutputFile* output) { output_ = output; }
   bool Take(const Record& record, OutputFile* output) {
     ++line_;
-    ItemRead read = format_.read_item(record);
-    if (!read.item) {
-      flaw_ = read.flaw;
-      detail_ = FlawText(format_, record, read.flaw);
+    if (!format_.read_item(record, &item_, &flaw_)) {
+      detail_ = FlawText(format_, record, flaw_);
       return false;
     }
     if (output == nullptr) return true;
     WriteObject(*output, MostBytes(format_, record.line().size()), spare_,
-                [&](char* out) { return Object(out, format_, keys_, record, *read.item, line_); });
+                [&](char* out) { return Object(out, format_, keys_, record, item_, line_); });
     return true;
   }
   void Explain(Problem& problem) const {
@@ -233,6 +231,7 @@ class JsonWriter {
   const Keys keys_;
   OutputFile* output_ = nullptr;
   std::uint64_t line_;
+  Item item_;  // one for every record, as the reader asks
   Flaw flaw_;
   std::string detail_;
   std::string spare_;
@@ -278,8 +277,8 @@ class RecordsFile final : public File {
     Problem problem{0, 0, format_.record_commas, 0, text, {}, {}, false};
     std::string detail;
     if (record.Split(text, format_.record_commas)) {
-      ItemRead read = format_.read_item(record);
-      item = read.item;
+      ItemRead read = ReadItemOf(format_, record);
+      item = std::move(read.item);
       if (!item) {
         problem.why = FlawWord(read.flaw);
         detail = FlawText(format_, record, read.flaw);

@@ -61,7 +61,7 @@ RecordRow RowOf(const Format& format, const Line& line, std::uint64_t line_numbe
                   line.text, {}, {}, false};
   std::string detail;
   if (!line.too_long && record.Split(line.text, format.record_commas)) {
-    ItemRead read = format.read_item(record);
+    ItemRead read = ReadItemOf(format, record);
     if (read.item) {
       for (int n = 1; n <= format.record_commas + 1; ++n) {
         row.cells.push_back(CellText(ValueOf(format, n, record, *read.item)));
@@ -106,6 +106,8 @@ FileView ViewOf(const Format& format, std::unique_ptr<File> file, std::size_t mo
   PageMark last;
   Line line;
   Record record;
+  Item item;  // one for every record past the rows kept, as the reader asks
+  Flaw flaw;
   for (;;) {
     if (told != nullptr && told->Stop()) {
       view.stopped = true;
@@ -127,7 +129,7 @@ FileView ViewOf(const Format& format, std::unique_ptr<File> file, std::size_t mo
       view.rows.push_back(RowOf(format, line, reader.line_number()));
       malformed = view.rows.back().malformed;
     } else {
-      malformed = line.too_long || !record.Split(line, format.record_commas) || !format.read_item(record).item;
+      malformed = line.too_long || !record.Split(line, format.record_commas) || !format.read_item(record, &item, &flaw);
     }
     if (malformed && !view.first_problem) view.first_problem = reader.line_number();
     if (told != nullptr && view.count % kToldEvery == 0) told->Counted(view.count);

@@ -1,9 +1,9 @@
-// The iCalendar side as one piece that a program may load only when it
-// first needs it: libical, and all it brings, then cost nothing to a
-// conversion that neither exports nor imports. The program reaches it
-// through ExportCalendar, ImportCalendar and TimeZoneKnown (export.h,
-// import.h), which either call these at once or load the module that
-// holds them.
+// The iCalendar side that needs libical, as one piece that a program may
+// load only when it first needs it: libical, and all it brings, then cost
+// nothing to a conversion, nor to an export in floating times. The
+// program reaches it through ImportCalendar, TimeZoneKnown and an
+// export's zone (export.h, import.h), which either call these at once or
+// load the module that holds them.
 #ifndef MIRAVEL_ICAL_CALENDAR_MODULE_H_
 #define MIRAVEL_ICAL_CALENDAR_MODULE_H_
 
@@ -11,11 +11,10 @@
 #include <string>
 
 #include "convert/converter.h"
+#include "ical/export_zone.h"
 
 namespace miravel::ical {
 
-ConvertEnd Export(const Converter& converter, InputFile& input, OutputFile* output,
-                  const ConvertOptions& options, std::int64_t& record_count);
 ConvertEnd Import(const Converter& converter, InputFile& input, OutputFile* output,
                   const ConvertOptions& options, std::int64_t& record_count);
 bool ZoneKnown(const std::string& name);
@@ -61,12 +60,14 @@ struct ZoneAnswer {
 // sources together; a module of another build is refused by its version.
 struct Module {
   int version;
-  ConvertEnd (*export_calendar)(const Call& call) noexcept;
   ConvertEnd (*import_calendar)(const Call& call) noexcept;
   ZoneAnswer (*zone_known)(const std::string& name) noexcept;
+  // ZoneForExport (calendar.h); the zone's midnight_offset is the
+  // module's, called as it is.
+  ZoneFound (*zone_for_export)(const std::string& name, ExportZone& zone) noexcept;
 };
 
-inline constexpr int kModuleVersion = 3;
+inline constexpr int kModuleVersion = 5;
 inline constexpr char kModuleEntry[] = "MiravelCalendarModule";
 using ModuleEntry = const Module* (*)();
 

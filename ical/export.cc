@@ -1,67 +1,83 @@
 #include "ical/export.h"
 
-#include "convert/converters.h"
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "convert/frame.h"
 #include "convert/item.h"
-#include "ical/calendar_module.h"
-#include "ical/calendar.h"
-#include "ical/text.h"
-#include "ical/uids.h"
+#include "ical/calendar_export.h"
+#include "ical/components.h"
 
 namespace miravel {
 namespace {
 
-// Makes every record's component whether or not there is an output, so
-// that a test of the input refuses exactly what an export would.
+// Writes every record's component, and with no output only reads its
+// item, which is all that can refuse it. Records are kept back four at a
+// time, as the hashes of their UIDs are worked out together: each byte of
+// a hash waits on the one before, and four hashes wait no longer than one.
+// Each is read into an item of its own place, which its reader fills in.
 class CalendarWriter {
  public:
   // Take() refuses a record whose dates or times are not real ones.
   static constexpr bool kSoundByCommas = false;
 
-  CalendarWriter(const Format& format, const ConvertOptions& options, icaltimezone* zone)
-      : format_(format), options_(options), maker_(zone) {}
+  CalendarWriter(const Format& format, const ical::ExportZone* zone, const ConvertOptions& options)
+      : items_(format), zone_(zone), options_(options) {}
 
   void Begin(OutputFile* output) {
-    CalendarDate d = options_.run_date();
-    stamped_ = {d.year, d.month, d.day};
-    if (output != nullptr) output->Write(maker_.Head());
+    if (output == nullptr) return;
+    const CalendarDate d = options_.run_date();
+    components_.emplace(zone_, Date{d.year, d.month, d.day});
+    components_->Head(*output);
   }
 
   bool Take(const Record& record, OutputFile* output) {
-    ++number_;
-    ItemRead read = format_.read_item(record);
-    if (!read.item) {
-      flaw_ = read.flaw;
-      detail_ = FlawText(format_, record, read.flaw);
-      return false;
-    }
-    const Item& item = *read.item;
-    ical::ComponentInfo info{uids_.Next(WithoutLineEnd(record.line()), number_),
-                             ical::CalendarText(Unquoted(item.text)),
-                             ical::CalendarText(Unquoted(item.category)), stamped_};
-    std::string component = maker_.Component(item, info);
-    if (output != nullptr) output->Write(component);
+    if (output == nullptr) return items_.Read(record, &kept_[0].item);
+    Kept& kept = kept_[kept_count_];
+    if (!items_.Read(record, &kept.item)) return false;
+    kept.line = WithoutLineEnd(record.line());
+    kept.number = items_.number();
+    if (++kept_count_ == kKept) BeforeReading(output);
     return true;
   }
 
-  void Explain(Problem& problem) const {
-    problem.why = FlawWord(flaw_);
-    problem.detail = detail_;
+  // The records kept back point into what the reader has read: written
+  // before it reads more.
+  void BeforeReading(OutputFile* output) {
+    if (kept_count_ == 0) return;
+    std::string_view lines[kKept];
+    std::uint64_t hashes[kKept];
+    for (int i = 0; i < kept_count_; ++i) lines[i] = kept_[i].line;
+    ical::UidMaker::Hashes(lines, kept_count_, hashes);
+    for (int i = 0; i < kept_count_; ++i) {
+      components_->Component(kept_[i].item, hashes[i], kept_[i].number, *output);
+    }
+    kept_count_ = 0;
   }
 
+  void Explain(Problem& problem) const { items_.Explain(problem); }
+
   void End(OutputFile* output) {
-    if (output != nullptr) output->Write(ical::CalendarMaker::Tail());
+    if (output == nullptr) return;
+    BeforeReading(output);
+    ical::ComponentWriter::Tail(*output);
   }
 
  private:
-  const Format& format_;
+  static constexpr int kKept = 4;
+  struct Kept {
+    Item item;
+    std::string_view line;  // without its line end
+    std::int64_t number;
+  };
+
+  ical::ItemReader items_;
+  const ical::ExportZone* zone_;
   const ConvertOptions& options_;
-  ical::CalendarMaker maker_;
-  ical::UidMaker uids_;
-  Date stamped_{};
-  std::int64_t number_ = 0;
-  Flaw flaw_;
-  std::string detail_;
+  std::optional<ical::ComponentWriter> components_;
+  Kept kept_[kKept];
+  int kept_count_ = 0;
 };
 
 }  // namespace
@@ -69,19 +85,19 @@ class CalendarWriter {
 namespace ical {
 
 ConvertEnd Export(const Converter& converter, InputFile& input, OutputFile* output,
-                  const ConvertOptions& options, std::int64_t& record_count) {
+                  const ConvertOptions& options, std::int64_t& record_count, FindZone find) {
   // The options' words are checked before; a zone they let through that
   // libical lacks stops the run before it starts.
-  icaltimezone* zone = BuiltinZone(options.calendar.time_zone);
-  if (zone == nullptr && !options.calendar.time_zone.empty()) {
-    return {ConvertResult::kConverted, Status::Unexpected("no time zone " + options.calendar.time_zone)};
+  const std::string& name = options.calendar.time_zone;
+  ExportZone zone;
+  if (!name.empty()) {
+    ZoneFound found = find(name, zone);
+    if (!found.status.ok()) return {ConvertResult::kConverted, found.status};
+    if (!found.found) return {ConvertResult::kConverted, Status::Unexpected("no time zone " + name)};
   }
-  const Format& format = OwnFormat(*converter.input);
-  CalendarWriter writer(format, options, zone);
-  return RunFrame(format, input, output, options, record_count, writer);
+  CalendarWriter writer(*converter.input, name.empty() ? nullptr : &zone, options);
+  return RunFrame(*converter.input, input, output, options, record_count, writer);
 }
-
-bool ZoneKnown(const std::string& name) { return BuiltinZone(name) != nullptr; }
 
 }  // namespace ical
 

@@ -20,12 +20,12 @@ namespace miravel {
 ConvertEnd ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
                           const ConvertOptions& options, std::int64_t& record_count);
 
-// Whether this build exports iCalendar files: it needs libical, which a
-// build may go without.
+// Whether this build exports iCalendar files: one without libical has no
+// zone data, and writes none.
 bool CalendarExportBuilt();
 
 // Whether libical's zone data has a zone of this IANA name ("Asia/Tokyo");
-// false in a build without libical.
+// false in a build without libical, or where it cannot be loaded.
 bool TimeZoneKnown(const std::string& name);
 
 }  // namespace miravel

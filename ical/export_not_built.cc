@@ -7,6 +7,8 @@ namespace miravel {
 
 bool CalendarExportBuilt() { return false; }
 
+bool CalendarImportBuilt() { return false; }
+
 bool TimeZoneKnown(const std::string&) { return false; }
 
 ConvertEnd ExportCalendar(const Converter&, InputFile&, OutputFile*, const ConvertOptions&, std::int64_t&) {

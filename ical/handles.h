@@ -16,6 +16,9 @@ struct FreeComponent {
 struct FreeProperty {
   void operator()(icalproperty* p) const { icalproperty_free(p); }
 };
+struct FreeParameter {
+  void operator()(icalparameter* p) const { icalparameter_free(p); }
+};
 struct FreeRecurIterator {
   void operator()(icalrecur_iterator* i) const { icalrecur_iterator_free(i); }
 };
@@ -29,6 +32,7 @@ struct FreeText {
 
 using ComponentPtr = std::unique_ptr<icalcomponent, FreeComponent>;
 using PropertyPtr = std::unique_ptr<icalproperty, FreeProperty>;
+using ParameterPtr = std::unique_ptr<icalparameter, FreeParameter>;
 using RecurIteratorPtr = std::unique_ptr<icalrecur_iterator, FreeRecurIterator>;
 using ZonePtr = std::unique_ptr<icaltimezone, FreeZone>;
 using TextPtr = std::unique_ptr<char, FreeText>;

@@ -25,6 +25,10 @@ namespace miravel {
 ConvertEnd ImportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
                           const ConvertOptions& options, std::int64_t& record_count);
 
+// Whether this build reads iCalendar files: it needs libical, which a
+// build may go without, or load only when asked.
+bool CalendarImportBuilt();
+
 }  // namespace miravel
 
 #endif  // MIRAVEL_ICAL_IMPORT_H_

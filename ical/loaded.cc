@@ -1,13 +1,15 @@
 // The iCalendar side loaded only when it is first needed, from the module
 // beside the programs (MIRAVEL_CALENDAR_MODULE, relative to their folder):
 // where libical is Debian's shared library, it and ICU would otherwise be
-// loaded at every start. Where the module cannot be loaded, this build
-// has no iCalendar, and says so.
+// loaded at every start. An export writes the calendar itself, and loads
+// the module only for a zone's data; where the module cannot be loaded,
+// this build reads no iCalendar and knows no zone, and says so.
 #include <exception>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
 
+#include "ical/calendar_export.h"
 #include "ical/calendar_module.h"
 #include "ical/export.h"
 #include "ical/import.h"
@@ -32,7 +34,7 @@ struct Caught {
   bool failed = false;
 };
 
-using ModuleCall = decltype(ical::Module::export_calendar);
+using ModuleCall = decltype(ical::Module::import_calendar);
 
 ConvertEnd CallModule(ModuleCall call, const Converter& converter, InputFile& input, OutputFile* output,
                       const ConvertOptions& options, std::int64_t& record_count) {
@@ -64,9 +66,17 @@ ConvertEnd CallModule(ModuleCall call, const Converter& converter, InputFile& in
   return end;
 }
 
+// What the module makes of a zone, for the export.
+ical::ZoneFound ZoneFromModule(const std::string& name, ical::ExportZone& zone) {
+  if (Loaded() == nullptr) return {};
+  return Loaded()->zone_for_export(name, zone);
+}
+
 }  // namespace
 
-bool CalendarExportBuilt() { return Loaded() != nullptr; }
+bool CalendarExportBuilt() { return true; }
+
+bool CalendarImportBuilt() { return Loaded() != nullptr; }
 
 // Asked while the options are read, outside any run: what the module's
 // side threw is thrown again here, as the linked build would throw it.
@@ -78,12 +88,12 @@ bool TimeZoneKnown(const std::string& name) {
   return answer.known;
 }
 
-// The request asks only once CalendarExportBuilt() has said yes.
 ConvertEnd ExportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
                           const ConvertOptions& options, std::int64_t& record_count) {
-  return CallModule(Loaded()->export_calendar, converter, input, output, options, record_count);
+  return ical::Export(converter, input, output, options, record_count, ZoneFromModule);
 }
 
+// The request asks only once CalendarImportBuilt() has said yes.
 ConvertEnd ImportCalendar(const Converter& converter, InputFile& input, OutputFile* output,
                           const ConvertOptions& options, std::int64_t& record_count) {
   return CallModule(Loaded()->import_calendar, converter, input, output, options, record_count);

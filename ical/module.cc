@@ -2,12 +2,13 @@
 // that loads it, each call ending in a status rather than in an exception.
 #include <type_traits>
 
+#include "ical/calendar.h"
 #include "ical/calendar_module.h"
 
 namespace miravel::ical {
 namespace {
 
-using Entry = decltype(&Export);
+using Entry = decltype(&Import);
 
 ConvertEnd Run(Entry entry, const Call& call) noexcept {
   try {
@@ -38,11 +39,17 @@ ConvertEnd Run(Entry entry, const Call& call) noexcept {
   }
 }
 
-ConvertEnd ExportCall(const Call& call) noexcept { return Run(Export, call); }
 ConvertEnd ImportCall(const Call& call) noexcept { return Run(Import, call); }
 ZoneAnswer ZoneKnownCall(const std::string& name) noexcept {
   try {
     return {ZoneKnown(name), {}};
+  } catch (...) {
+    return {false, StatusOfCaught()};
+  }
+}
+ZoneFound ZoneForExportCall(const std::string& name, ExportZone& zone) noexcept {
+  try {
+    return {ZoneForExport(name, zone), {}};
   } catch (...) {
     return {false, StatusOfCaught()};
   }
@@ -52,7 +59,7 @@ ZoneAnswer ZoneKnownCall(const std::string& name) noexcept {
 }  // namespace miravel::ical
 
 extern "C" __attribute__((visibility("default"))) const miravel::ical::Module* MiravelCalendarModule() {
-  static constexpr miravel::ical::Module kModule{miravel::ical::kModuleVersion, miravel::ical::ExportCall,
-                                                 miravel::ical::ImportCall, miravel::ical::ZoneKnownCall};
+  static constexpr miravel::ical::Module kModule{miravel::ical::kModuleVersion, miravel::ical::ImportCall,
+                                                 miravel::ical::ZoneKnownCall, miravel::ical::ZoneForExportCall};
   return &kModule;
 }

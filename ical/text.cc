@@ -7,49 +7,7 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// The length of the UTF-8 sequence that begins with `lead`; what the
-// decoder writes is always well formed.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
-std::uint32_t CodePoint(std::string_view s) {
-  auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
-  switch (s.size()) {
-    case 1: return b(0);
-    case 2: return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
-    case 3: return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
-    default: return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
-  }
-}
-
-bool Shown(std::uint32_t c) {
-  if (c == '\t') return true;
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
-  return !IsCp932NoCharacter(c);
-}
-
 }  // namespace
-
-std::string CalendarText(std::string_view sjis) {
-  std::string utf8 = DecodeCp932(sjis);
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t at = 0; at < utf8.size();) {
-    std::size_t n = SequenceLength(static_cast<unsigned char>(utf8[at]));
-    std::string_view c(utf8.data() + at, n);
-    if (Shown(CodePoint(c))) {
-      out += c;
-    } else {
-      out += kReplacement;
-    }
-    at += n;
-  }
-  return out;
-}
 
 Field CsvField(std::string_view utf8) {
   Field field;

@@ -1,5 +1,4 @@
-// Record texts as iCalendar TEXT values: decoded from code page 932 and
-// made of characters that every calendar shows.
+// A calendar's texts as the fields of the formats: Shift-JIS, quoted.
 #ifndef MIRAVEL_ICAL_TEXT_H_
 #define MIRAVEL_ICAL_TEXT_H_
 
@@ -7,13 +6,6 @@
 #include <string_view>
 
 namespace miravel::ical {
-
-// The UTF-8 of Shift-JIS text. A control character other than TAB (NUL,
-// a lone CR, ESC, DEL and the C1 controls among them) and a byte that is
-// no character (which Python's cp932 codec, and so our table, turns into
-// U+0080 or a private-use U+F8F0 to U+F8F3) both become U+FFFD: nothing
-// is cut or dropped.
-std::string CalendarText(std::string_view sjis);
 
 // A calendar's text as a quoted Shift-JIS field of the formats, written
 // as closely as a field can hold it: a character that code page 932 lacks

@@ -1,18 +1,22 @@
 #include "ical/uids.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
 
 namespace miravel::ical {
 namespace {
 
-// FNV-1a: the same record gives the same value on every platform.
-std::uint64_t Hash(std::string_view bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
-
 constexpr int kFirstBits = 10;
+
+// The two hex digits of every byte.
+constexpr auto kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (int b = 0; b < 256; ++b) {
+    pairs[2 * b] = "0123456789abcdef"[b >> 4];
+    pairs[2 * b + 1] = "0123456789abcdef"[b & 0xF];
+  }
+  return pairs;
+}();
 
 }  // namespace
 
@@ -56,20 +60,50 @@ std::uint32_t* UidMaker::Table::Find(std::uint64_t key, bool* is_new) {
   }
 }
 
-std::string UidMaker::Next(std::string_view record, std::int64_t record_number) {
-  std::uint64_t hash = Hash(record);
-  std::uint64_t key = hash == 0 ? 1 : hash;
-  char uid[64];
-  auto make = [&](const char* form, long long n) {
-    std::snprintf(uid, sizeof uid, form, static_cast<unsigned long long>(hash), n);
-    return std::string(uid);
+void UidMaker::Hashes(const std::string_view* records, int n, std::uint64_t* hashes) {
+  if (n < 4) {
+    for (int i = 0; i < n; ++i) hashes[i] = Hash(records[i]);
+    return;
+  }
+  const std::size_t common = std::min({records[0].size(), records[1].size(), records[2].size(), records[3].size()});
+  std::uint64_t h0 = kBasis, h1 = kBasis, h2 = kBasis, h3 = kBasis;
+  auto byte = [&](int r, std::size_t i) { return static_cast<unsigned char>(records[r][i]); };
+  for (std::size_t i = 0; i < common; ++i) {
+    h0 = (h0 ^ byte(0, i)) * kPrime;
+    h1 = (h1 ^ byte(1, i)) * kPrime;
+    h2 = (h2 ^ byte(2, i)) * kPrime;
+    h3 = (h3 ^ byte(3, i)) * kPrime;
+  }
+  const std::uint64_t h[] = {h0, h1, h2, h3};
+  for (int r = 0; r < 4; ++r) {
+    std::uint64_t rest = h[r];
+    for (std::size_t i = common; i < records[r].size(); ++i) rest = (rest ^ byte(r, i)) * kPrime;
+    hashes[r] = rest;
+  }
+}
+
+char* UidMaker::Next(std::uint64_t hash, std::int64_t record_number, char* out) {
+  const std::uint64_t key = hash == 0 ? 1 : hash;
+  auto make = [&](bool numbered, std::uint64_t n) {
+    for (int i = 7; i >= 0; --i) out = std::copy_n(&kHexPairs[2 * (hash >> (8 * i) & 0xFF)], 2, out);
+    *out++ = '-';
+    if (numbered) *out++ = 'r';
+    char digits[20];
+    char* d = digits + sizeof digits;
+    do {
+      *--d = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    out = std::copy(d, digits + sizeof digits, out);
+    return std::copy_n("@miravel", 8, out);
   };
   bool is_new = false;
-  if (seen_.Find(key, &is_new) == nullptr) return make("%016llx-r%lld@miravel", record_number);
-  if (is_new) return make("%016llx-%lld@miravel", 0);
+  const auto number = static_cast<std::uint64_t>(record_number);  // from 1
+  if (seen_.Find(key, &is_new) == nullptr) return make(true, number);
+  if (is_new) return make(false, 0);
   std::uint32_t* copies = repeated_.Find(key, &is_new);
-  if (copies == nullptr || *copies == UINT32_MAX) return make("%016llx-r%lld@miravel", record_number);
-  return make("%016llx-%lld@miravel", ++*copies);
+  if (copies == nullptr || *copies == UINT32_MAX) return make(true, number);
+  return make(false, ++*copies);
 }
 
 }  // namespace miravel::ical

@@ -22,8 +22,23 @@ class UidMaker {
  public:
   static constexpr std::size_t kMaxRecords = (std::size_t{1} << 22) / 8 * 7;
   static constexpr std::size_t kMaxRepeated = (std::size_t{1} << 19) / 8 * 7;
+  static constexpr std::uint64_t kBasis = 14695981039346656037ull;
+  static constexpr std::uint64_t kPrime = 1099511628211ull;
 
-  std::string Next(std::string_view record, std::int64_t record_number);
+  // The longest UID: 16 hex digits, "-r", a record number, "@miravel".
+  static constexpr std::size_t kMaxUid = 16 + 2 + 19 + 8;
+
+  // The hash of a record's bytes: FNV-1a, the same on every platform.
+  static std::uint64_t Hash(std::string_view record) {
+    std::uint64_t h = kBasis;
+    for (unsigned char b : record) h = (h ^ b) * kPrime;
+    return h;
+  }
+  // The hashes of up to four records at once, into `hashes`: each byte of
+  // one waits on the one before, the others' bytes go on meanwhile.
+  static void Hashes(const std::string_view* records, int n, std::uint64_t* hashes);
+  // Writes the next UID of the record of this hash from `out` on: its end.
+  char* Next(std::uint64_t hash, std::int64_t record_number, char* out);
 
  private:
   // Open addressing over 64-bit hashes (0 marks a free slot), each with a

@@ -17,8 +17,10 @@ Zones::Zones(const std::string& target, std::function<std::optional<LocalTime>(s
     : work_(work), system_local_(std::move(system_local)) {
   if (target.empty()) return;
   icaltimezone* zone = BuiltinZone(target);
-  if (zone != nullptr) target_ = ZoneRules::Of(icaltimezone_get_component(zone), &held_);
-  lacks_target_ = target_ == nullptr;
+  // UTC is libical's own zone, with no VTIMEZONE: instants as they are.
+  target_utc_ = zone != nullptr && icaltimezone_get_component(zone) == nullptr;
+  if (zone != nullptr && !target_utc_) target_ = ZoneRules::Of(icaltimezone_get_component(zone), &held_);
+  lacks_target_ = target_ == nullptr && !target_utc_;
 }
 
 Zones::~Zones() = default;
@@ -71,7 +73,7 @@ std::int64_t Zones::WallIn(ZoneRules* zone, std::int64_t utc) {
 }
 
 DateTime Zones::Local(const CalendarTime& t) {
-  if (t.kind != CalendarTime::Kind::kInstant) return DateTimeOfSeconds(t.seconds);
+  if (t.kind != CalendarTime::Kind::kInstant || target_utc_) return DateTimeOfSeconds(t.seconds);
   if (target_ != nullptr) return DateTimeOfSeconds(WallIn(target_.get(), t.seconds));
   // The system's zone, as the platform knows it.
   std::optional<LocalTime> local = system_local_ ? system_local_(t.seconds) : std::nullopt;

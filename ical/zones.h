@@ -73,7 +73,8 @@ class Zones {
  private:
   std::size_t held_ = 0;  // outlives every zone that counts in it
   Work& work_;
-  std::unique_ptr<ZoneRules> target_;  // null: the system's
+  std::unique_ptr<ZoneRules> target_;  // null: the system's, or UTC
+  bool target_utc_ = false;
   std::function<std::optional<LocalTime>(std::int64_t)> system_local_;
   std::map<std::string, std::unique_ptr<ZoneRules>> own_, builtin_;
   bool cut_ = false;

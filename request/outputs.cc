@@ -37,6 +37,12 @@ constexpr FileKindEntry Meaning(FileKindEntry file, std::string_view meaning) {
   return file;
 }
 
+// The import needs libical, which the export may go without.
+constexpr FileKindEntry BuiltBy(FileKindEntry file, bool (*built)()) {
+  file.built = built;
+  return file;
+}
+
 constexpr OutputEntry kOutputs[] = {
     {Meaning(kCsvFile, "a conversion, as the CSV of the other side"), OutputKind::kCsv, Convert, nullptr},
     {Meaning(kCalendarFile, "an iCalendar export"), OutputKind::kCalendar, ExportCalendar, nullptr},
@@ -46,8 +52,9 @@ constexpr OutputEntry kOutputs[] = {
 
 constexpr InputEntry kInputs[] = {
     {Meaning(kCsvFile, "the CSV of the side --mode converts from"), InputKind::kCsv, nullptr, OutputKind::kCsv},
-    {Meaning(kCalendarFile, "an iCalendar import, into the CSV of the side --mode names"), InputKind::kCalendar,
-     ImportCalendar, OutputKind::kCsv},
+    {BuiltBy(Meaning(kCalendarFile, "an iCalendar import, into the CSV of the side --mode names"),
+             CalendarImportBuilt),
+     InputKind::kCalendar, ImportCalendar, OutputKind::kCsv},
 };
 
 bool EndsWithInAnyCase(std::string_view name, std::string_view suffix) {

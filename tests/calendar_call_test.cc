@@ -1,6 +1,7 @@
 // The calendar's side and the program may each hold a C++ runtime of their
 // own: what either side throws, and the status a run ends in, must come out
-// of the call as itself.
+// of the call as itself, and out of an export, which writes its calendar on
+// the program's side and asks the calendar's only for a zone, the same.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -126,6 +127,11 @@ TEST(CalendarCallTest, WhatEitherSideThrowsOrFailsComesOutAsItself) {
        })},
       {"a zone libical lacks", "in.ics", [](ConvertOptions& o) { o.calendar.time_zone = "Mars/Base"; }, nullptr,
        ended_in([](const Status& s) {
+         EXPECT_EQ(s.kind(), Status::Kind::kUnexpected);
+         EXPECT_EQ(s.reason(), "no time zone Mars/Base");
+       })},
+      {"a zone libical lacks, for an export", "in.csv",
+       [](ConvertOptions& o) { o.calendar.time_zone = "Mars/Base"; }, nullptr, ended_in([](const Status& s) {
          EXPECT_EQ(s.kind(), Status::Kind::kUnexpected);
          EXPECT_EQ(s.reason(), "no time zone Mars/Base");
        })},

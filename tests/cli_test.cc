@@ -17,6 +17,7 @@ using testing::ReadFile;
 using testing::Sjis;
 
 using testing::CliTest;
+using testing::kConvert;
 using testing::kOfficeSchedule;
 using testing::Result;
 
@@ -29,6 +30,30 @@ TEST_F(CliTest, ConvertsAndPrintsTheCountOnStdout) {
     EXPECT_EQ(r.err, "");
     EXPECT_NE(ReadFile(out).find(Sjis("会議")), std::string::npos);
   }
+}
+
+// An export writes its calendar itself: away from the calendar module (as
+// a copy of the program is), it exports floating times as ever, and only
+// reading a calendar and a zone's data are not to be had.
+TEST_F(CliTest, AnExportInFloatingTimesNeedsNoCalendarModule) {
+  if (!std::filesystem::exists(std::string(MIRAVEL_CLI_BUILD_DIR) + "/../libexec/miravel")) {
+    GTEST_SKIP() << "libical is linked into this build";
+  }
+  std::filesystem::create_directory(dir / "alone");
+  const std::string alone = dir / "alone/miravel-convert";
+  std::filesystem::copy_file(kConvert, alone);
+  const std::string run = kOfficeSchedule + "--run-date=2026-12-20 " + in + " ";
+  ASSERT_EQ(Run(run + dir / "beside.ics").exit_code, 0);
+  Result exported = Shell(alone + " " + run + dir / "alone.ics >" + dir / "stdout");
+  EXPECT_EQ(exported.exit_code, 0) << exported.err;
+  EXPECT_EQ(ReadFile(dir / "alone.ics"), ReadFile(dir / "beside.ics"));
+  Result read = Shell(alone + " --link=office --type=schedule --mode=to-zaurus " + dir / "beside.ics " + out);
+  EXPECT_EQ(read.exit_code, 6);
+  EXPECT_NE(read.err.find("このMiravelはiCalendar形式を読み込めません。"), std::string::npos) << read.err;
+  Result zoned = Shell(alone + " " + kOfficeSchedule + "--time-zone=Asia/Tokyo " + in + " " + dir / "zoned.ics");
+  EXPECT_EQ(zoned.exit_code, 64);
+  EXPECT_NE(zoned.err.find("has no iCalendar module"), std::string::npos) << zoned.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "zoned.ics"));
 }
 
 TEST_F(CliTest, EachOutcomeHasItsExitCodeAndOneLineOnStderr) {

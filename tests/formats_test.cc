@@ -107,7 +107,7 @@ std::optional<std::string> ReadBack(const Format& format, std::string line) {
   line += "\n";
   Record record;
   if (!record.Split(line, format.record_commas)) return std::nullopt;
-  ItemRead read = format.read_item(record);
+  ItemRead read = ReadItemOf(format, record);
   if (!read.item) return std::nullopt;
   return Shown(format, *read.item);
 }
@@ -150,7 +150,7 @@ std::optional<Item> Returned(const Format& format, const Item& item, std::string
   line += "\n";
   Record record;
   if (!record.Split(line, format.record_commas)) return std::nullopt;
-  return format.read_item(record).item;
+  return ReadItemOf(format, record).item;
 }
 
 // An entry says what its records hold as they do: an item that needs a

@@ -150,6 +150,11 @@ TEST(IcalImportTest, CalendarsFromAnywhereAreReadWhole) {
        {Entry("2026-12-30 10:00:00", "2026-12-30 11:00:00", ""), Entry("2026-12-31 10:00:00", "2026-12-31 11:00:00", ""),
         Entry("2027-01-01 10:00:00", "2027-01-01 11:00:00", "")},
        "3データが正常に変換されましました"},
+      // UTC is libical's own zone, which has no VTIMEZONE of its own.
+      {"a zoned start, in UTC",
+       Calendar(Event("u", "DTSTART;TZID=Asia/Tokyo:20261230T100000\r\nDTEND:20261230T020000Z\r\n")),
+       {"UTC"}, Outcome::kConverted, {Entry("2026-12-30 01:00:00", "2026-12-30 02:00:00", "")},
+       "1データが正常に変換されましました"},
       // 02:30 on 8 March is in the gap: read with the offset before it
       // (07:30 UTC). 01:30 on 1 November comes twice: the first (05:30 UTC).
       {"New York's daily series across both changes, and a single event in the gap",

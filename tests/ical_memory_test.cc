@@ -101,12 +101,11 @@ TEST(IcalMemoryTest, WhatHoldsAHandleGivesItBackWhenMemoryRunsOut) {
          zones.Add(own.get());
          return std::to_string(zones.Local({CalendarTime::Kind::kInstant, 0}).hour);
        }},
-      {"a calendar's head and a component made",
+      {"a zone's data made for an export",
        [&] {
-         CalendarMaker maker(zone);
-         Item item;
-         item.start = {{2026, 1, 5}, 10, 0, 0};
-         return maker.Head() + maker.Component(item, {"u", "s", "c", {2026, 1, 1}});
+         ExportZone made;
+         ZoneForExport("America/New_York", made);
+         return made.vtimezone + made.parameter + std::to_string(made.midnight_offset(made.zone, 2026, 7, 1));
        }},
   };
   for (const auto& k : cases) {

@@ -32,7 +32,7 @@ std::optional<Item> Read(const Format& format, const std::string& utf8_line) {
   line = Sjis(utf8_line) + "\n";
   static Record record;
   if (!record.Split(line, format.record_commas)) return std::nullopt;
-  return format.read_item(record).item;
+  return ReadItemOf(format, record).item;
 }
 
 TEST(IcalItemTest, DatesAndTimesMustBeRealOnes) {
@@ -91,7 +91,7 @@ TEST(IcalItemTest, AFlawNamesItsFieldAndWhetherDateOrTime) {
     line = Sjis(c.line) + "\n";
     Record record;
     ASSERT_TRUE(record.Split(line, c.format.record_commas)) << c.line;
-    ItemRead read = c.format.read_item(record);
+    ItemRead read = ReadItemOf(c.format, record);
     ASSERT_FALSE(read.item) << c.line;
     EXPECT_EQ(read.flaw.kind, c.kind) << c.line;
     EXPECT_EQ(read.flaw.field, c.field) << c.line;
@@ -99,11 +99,11 @@ TEST(IcalItemTest, AFlawNamesItsFieldAndWhetherDateOrTime) {
   std::string line = Sjis(R"(" "," ","a",97/02/29,10:00:00,11:00:00,"0")") + "\n";
   Record record;
   ASSERT_TRUE(record.Split(line, kZaurusScheduleFormat.record_commas));
-  EXPECT_EQ(FlawText(kZaurusScheduleFormat, record, kZaurusScheduleFormat.read_item(record).flaw),
+  EXPECT_EQ(FlawText(kZaurusScheduleFormat, record, ReadItemOf(kZaurusScheduleFormat, record).flaw),
             "予定日「97/02/29」は暦にない日付です");
   line = Sjis(R"("D"," ","199703152400  ","199703151100  ",," ","a")") + "\n";
   ASSERT_TRUE(record.Split(line, kZdtranScheduleFormat.record_commas));
-  EXPECT_EQ(FlawText(kZdtranScheduleFormat, record, kZdtranScheduleFormat.read_item(record).flaw),
+  EXPECT_EQ(FlawText(kZdtranScheduleFormat, record, ReadItemOf(kZdtranScheduleFormat, record).flaw),
             "開始時刻「\"199703152400  \"」は時刻として正しくありません");
 }
 
@@ -540,6 +540,48 @@ TEST(IcalExportTest, ACheckForAnExportAgreesWithTheExportOverTheFuzzCorpus) {
   // The corpus reaches both.
   EXPECT_GT(sound, 0);
   EXPECT_GT(malformed, 0);
+}
+
+// A check goes on past each record it refuses, and names its line (after
+// ZDTRAN's two header lines), its number and its flaw, among lines whose
+// commas are wrong; with or without an output, the same.
+TEST(IcalExportTest, ACheckNamesEachRefusedRecordsLineAndNumber) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.csv", testing::InputHeaders(ScheduleZdtranToOrganizer) +
+                                         testing::CrLf({Sjis(R"("D"," ","199703151000  ","199703151100  ",," ","a")"),
+                                                        Sjis(R"("D"," ","199703152500  ","199703151100  ",," ","b")"),
+                                                        "no commas",
+                                                        Sjis(R"("D"," ","199703151000  ","199703151100  ",," ","c")"),
+                                                        Sjis(R"("D"," ","199702301000  ","199703151100  ",," ","d")"),
+                                                        Sjis(R"("D"," ","199703151000  ","199703151100  ",," ","e")")}));
+  struct Told {
+    std::uint64_t line;
+    std::int64_t record;
+    int found;
+    std::string why;
+    bool operator==(const Told&) const = default;
+  };
+  const std::vector<Told> expected = {{4, 2, 6, "time"}, {5, 3, 0, ""}, {7, 5, 6, "date"}};
+  for (bool with_output : {false, true}) {
+    SCOPED_TRACE(with_output ? "with an output" : "without");
+    testing::TestEnv env;
+    InputFile input(env, dir / "in.csv");
+    OutputFile output(env, dir / "out.ics");
+    std::vector<Told> told;
+    ConvertOptions options;
+    options.run_date = [] { return CalendarDate{2026, 12, 20}; };
+    options.report = [&](const Problem& p) {
+      told.push_back({p.line, p.record, p.found_commas, std::string(p.why)});
+      EXPECT_EQ(p.text.back(), '\n');
+      return Status{};
+    };
+    std::int64_t records = 0;
+    ConvertEnd end = ExportCalendar(ScheduleZdtranToOrganizer, input, with_output ? &output : nullptr, options, records);
+    EXPECT_TRUE(end.status.ok()) << end.status.reason();
+    EXPECT_EQ(end.result, ConvertResult::kMalformedRecord);
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(records, 6);
+  }
 }
 
 TEST(IcalExportTest, AMalformedDateIsNamedAfterTheOutcomesText) {

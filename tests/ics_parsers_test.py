@@ -171,6 +171,8 @@ EDGE_CASES = [
      [sjis('0,"","2005-03-15 10:00:00.000000000","2005-03-15 10:00:00.000000000","点","","",0')], 0, 1),
     ("200 Japanese characters", "zdtran-schedule",
      [sjis('"D"," ","199703151000  ","199703151100  ",," ","' + "日本語の長い予定" * 25 + '"')], 0, 1),
+    ("73 bytes with nowhere to fold", "zaurus-schedule",
+     [sjis('" "," ","' + "x" * 73 + '",97/03/15,10:00:00,11:00:00,"0"')], 0, 1),
     ("; \\ and doubled quotes", "zaurus-schedule",
      [sjis('" "," ","a;b\\c""引用""d",97/03/15,10:00:00,11:00:00,"0"')], 0, 1),
     ("secret", "organizer-todo",

@@ -87,7 +87,8 @@ class LineReader {
   std::uint64_t PassLinesWithCommas(int commas);
   // The same for a conversion: each line passed over is split into
   // `record` and handed to take(record) first, its line end read as
-  // Next() reads it. Defined with Record (fields.h).
+  // Next() reads it. A take that returns false stops the pass after that
+  // record, which is counted. Defined with Record (fields.h).
   template <class Take>
   std::uint64_t PassRecords(int commas, Record& record, Take&& take);
   // Where the line Next() returns next begins, in bytes read from the
