@@ -257,7 +257,11 @@ constexpr bool ColumnsNameEachField(const Format& f) {
   std::string_view header = f.header[f.header_count - 1];
   if (f.columns.size() != static_cast<std::size_t>(f.record_commas) + 1) return false;
   for (const Column& c : f.columns) {
-    std::string_view field = header.substr(0, header.find(','));
+    // A loop, not find(): find() is no constant expression in every
+    // standard library this builds with.
+    std::size_t comma = 0;
+    while (comma < header.size() && header[comma] != ',') ++comma;
+    std::string_view field = header.substr(0, comma);
     header.remove_prefix(std::min(header.size(), field.size() + 1));
     if (field.size() < 2 || !SameInSjis(c.name, field.substr(1, field.size() - 2))) return false;
   }
