@@ -82,6 +82,7 @@ template <class Writer>
   auto finish = [&](ConvertResult result) {
     if (stop.files_failed()) return stopped();
     if (result != ConvertResult::kHeaderMismatch) writer.End(output);
+    if (output != nullptr && result == ConvertResult::kConverted) output->Claim();
     if (output != nullptr) output->Close();
     if (stop.files_failed()) return stopped();
     input.Close();

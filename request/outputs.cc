@@ -27,6 +27,7 @@ ConvertEnd ImportAsJson(const Converter& converter, InputFile& input, OutputFile
   ConvertEnd end = ImportCalendar(converter, input, &records, options, record_count);
   if (!end.status.ok()) return end;
   if (!records.ok()) return {ConvertResult::kConverted, output->ok() ? records.status() : output->status()};
+  if (end.result == ConvertResult::kConverted) output->Claim();
   output->Close();
   if (!output->ok()) return {ConvertResult::kConverted, output->status()};
   return end;

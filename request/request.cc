@@ -297,11 +297,13 @@ RequestResult RunRequest(const Settings& s, RequestUi& ui, Env& env) {
   Plan plan;
   std::unique_ptr<OutputFile> output;
   RequestResult result = Requested(s, ui, env, plan, output);
-  // A run that wrote nothing leaves no empty file where there was none:
-  // one its test open made goes again, once no one holds it.
+  // A run that failed before writing leaves no empty file where there was
+  // none: one its test open made goes again, once no one holds it. A run
+  // that converted keeps its output, empty as it may be (JSON Lines of no
+  // records).
   bool written = output != nullptr && output->written();
   output.reset();
-  if (plan.out.created && !written) env.RemoveIfEmpty(s.output_path);
+  if (plan.out.created && !written && result.outcome != Outcome::kConverted) env.RemoveIfEmpty(s.output_path);
   return result;
 }
 

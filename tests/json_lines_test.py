@@ -231,6 +231,30 @@ class JsonLinesTest(unittest.TestCase):
         found = [line.split(b"\t")[3] for line in run.stdout.split(b"\n") if line]
         self.assertEqual(found, [b"7", b"date", b"time"])
 
+    def test_no_records_are_an_empty_result_in_place_of_the_old_file(self):
+        # The header alone, and a calendar of no events: exit 0 and an
+        # empty file, made where there was none and replacing one that was.
+        inputs = [("zaurus-schedule", self.write("zaurus-schedule", []), [])]
+        if ICS:
+            ics = os.path.join(self.dir.name, "empty.ics")
+            with open(ics, "wb") as f:
+                f.write(b"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\nEND:VCALENDAR\r\n")
+            inputs.append(("organizer-schedule", ics, ["--input-format=ics"]))
+        out = os.path.join(self.dir.name, "out.json")
+        for fmt, path, more in inputs:
+            for before in (None, b"old\n"):
+                with self.subTest(fmt=fmt, before=before):
+                    if os.path.exists(out):
+                        os.remove(out)
+                    if before is not None:
+                        with open(out, "wb") as f:
+                            f.write(before)
+                    run = subprocess.run([CONVERT] + OPTIONS[fmt].split() + more + ["--format=json", path, out],
+                                         capture_output=True)
+                    self.assertEqual(run.returncode, 0, run.stderr.decode())
+                    self.assertTrue(os.path.exists(out))
+                    self.assertEqual(os.path.getsize(out), 0)
+
     @unittest.skipUnless(ICS, "a build without iCalendar")
     def test_a_calendars_items_are_the_records_its_import_writes(self):
         # Each example exported, then imported both as CSV and as JSON:

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -139,6 +140,7 @@ TEST_F(RequestFilesTest, ARunThatWritesNothingLeavesNoFileItMade) {
     Request request;
     std::function<void(testing::TestEnv&)> fault;
     bool writes;
+    std::optional<OutputKind> kind = std::nullopt;
   } cases[] = {
       {"a header mismatch", "not a header\r\n", {0, 0, 0, in, out}, nullptr, false},
       {"an input in UTF-8", utf8_header, {0, 0, 0, in, out}, nullptr, false},
@@ -150,6 +152,8 @@ TEST_F(RequestFilesTest, ARunThatWritesNothingLeavesNoFileItMade) {
        [](testing::TestEnv& env) { env.FailNth(testing::FaultOp::kOpen, 3, EBUSY); }, false},
       {"the header alone", headers, {0, 0, 0, in, out}, nullptr, true},
       {"a conversion", kGood, {0, 0, 0, in, out}, nullptr, true},
+      // No record is no byte of JSON Lines, and still the run's result.
+      {"the header alone as JSON Lines", headers, {0, 0, 0, in, out}, nullptr, true, OutputKind::kJson},
   };
   for (const auto& c : cases) {
     for (bool there : {false, true}) {
@@ -160,8 +164,13 @@ TEST_F(RequestFilesTest, ARunThatWritesNothingLeavesNoFileItMade) {
       testing::TestEnv env;
       if (c.fault) c.fault(env);
       testing::RecordingUi ui;
-      RunRequest(c.request.For(), ui, env);
-      if (c.writes) {
+      Settings settings = c.request.For();
+      settings.output_kind = c.kind;
+      RunRequest(settings, ui, env);
+      if (c.kind) {
+        EXPECT_TRUE(std::filesystem::exists(out));
+        EXPECT_EQ(ReadFile(out), "");
+      } else if (c.writes) {
         EXPECT_NE(ReadFile(out).find(testing::OutputHeaders(ScheduleZaurusToOrganizer)), std::string::npos);
       } else if (there) {
         EXPECT_EQ(ReadFile(out), "precious");

@@ -135,6 +135,11 @@ class OutputFile {
   // Gives up a conversion that cannot finish: drops what is buffered,
   // cuts the file back to its origin where it can be cut, and closes it.
   Discarded Discard() noexcept;
+  // Makes the file the run's result even where no byte follows (JSON
+  // Lines of no records): what it held before goes now.
+  void Claim() {
+    if (ok() && file_ != nullptr) BeforeWriting();
+  }
   // Whether anything has reached the file.
   bool written() const { return written_; }
   // Where its own bytes begin.
