@@ -60,24 +60,33 @@ class PreviewModelTest : public ::testing::Test {
     testing::WriteFile(path, file + tail);
     return path;
   }
-  std::unique_ptr<PreviewModel> Open(const Settings& s) {
+  std::unique_ptr<PreviewModel> Open(const Settings& s, std::size_t marks_held = PreviewModel::kMarksHeld) {
     std::string why;
-    std::unique_ptr<PreviewModel> model = PreviewModel::Open(s, DefaultEnv(), &why);
+    std::unique_ptr<PreviewModel> model = PreviewModel::Open(s, DefaultEnv(), &why, marks_held);
     EXPECT_NE(model, nullptr) << why;
     if (model) model->WaitCounted();
     return model;
   }
+  void ExpectRowsInAnyOrder(std::size_t marks_held);
   TempDir dir_;
 };
 
 // Rows asked for out of order, across pages and past those held, each
 // the record of its line; malformed ones marked with their reason; and
-// a page that follows a line too long to know where it ended.
+// a page that follows a line too long to know where it ended. With few
+// marks held (21 pages, 4 or 5 marks), a page is read from one before it.
 TEST_F(PreviewModelTest, RowsComeFromTheirPagesInAnyOrder) {
+  for (std::size_t marks_held : {PreviewModel::kMarksHeld, std::size_t{5}, std::size_t{4}}) {
+    SCOPED_TRACE(marks_held);
+    ExpectRowsInAnyOrder(marks_held);
+  }
+}
+
+void PreviewModelTest::ExpectRowsInAnyOrder(std::size_t marks_held) {
   constexpr int kRecords = 1300;
   const std::vector<Planned> plan = {{63, Kind::kCommas}, {64, Kind::kDate}, {127, Kind::kTooLong},
                                      {1299, Kind::kCommas}};
-  auto model = Open(ZaurusSchedule(Write(kRecords, plan)));
+  auto model = Open(ZaurusSchedule(Write(kRecords, plan)), marks_held);
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->rows(), kRecords);
   EXPECT_EQ(model->first_problem_line(), 65u);

@@ -1,5 +1,7 @@
 #include "app/model/preview_model.h"
 
+#include <algorithm>
+
 #include "request/outcomes.h"
 #include "request/request.h"
 
@@ -57,7 +59,8 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<PreviewModel> PreviewModel::Open(const Settings& s, Env& env, std::string* why) {
+std::unique_ptr<PreviewModel> PreviewModel::Open(const Settings& s, Env& env, std::string* why,
+                                                 std::size_t marks_held) {
   const Format* format = ViewedFormat(s, why);
   if (format == nullptr) return nullptr;
   std::unique_ptr<File> file;
@@ -70,11 +73,12 @@ std::unique_ptr<PreviewModel> PreviewModel::Open(const Settings& s, Env& env, st
   if (!file->regular()) return *why = "通常のファイルでないものはプレビューできません。", nullptr;
   std::string name = BaseName(s.input_path);
   return std::unique_ptr<PreviewModel>(
-      new PreviewModel(*format, std::move(name), std::make_shared<Shared>(std::move(file))));
+      new PreviewModel(*format, std::move(name), std::make_shared<Shared>(std::move(file)), marks_held));
 }
 
-PreviewModel::PreviewModel(const Format& format, std::string name, std::shared_ptr<Shared> file)
-    : format_(format), name_(std::move(name)), file_(std::move(file)) {
+PreviewModel::PreviewModel(const Format& format, std::string name, std::shared_ptr<Shared> file,
+                           std::size_t marks_held)
+    : format_(format), name_(std::move(name)), file_(std::move(file)), marks_held_(std::max<std::size_t>(marks_held, 2)) {
   for (std::size_t i = 0; i < format_.columns.size(); ++i) {
     if (format_.columns[i].shows == Shows::kText) text_column_ = i;
   }
@@ -135,7 +139,15 @@ class PreviewModel::Teller final : public ViewTold {
   bool Stop() override { return model_.stop_.load(std::memory_order_relaxed); }
   void Mark(const PageMark& mark) override {
     std::lock_guard lock(model_.mutex_);
-    model_.marks_.push_back(mark);
+    if (model_.pages_marked_++ % model_.mark_stride_ != 0) return;
+    std::vector<PageMark>& marks = model_.marks_;
+    marks.push_back(mark);
+    if (marks.size() <= model_.marks_held_) return;
+    // The marks kept are those of every other page of the new stride.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < marks.size(); i += 2) marks[kept++] = marks[i];
+    marks.resize(kept);
+    model_.mark_stride_ *= 2;
   }
   void Counted(std::int64_t records) override { model_.rows_.store(records, std::memory_order_release); }
 
@@ -174,8 +186,10 @@ const RecordRow& PreviewModel::Row(std::int64_t i) {
   PageMark mark;
   {
     std::lock_guard lock(mutex_);
-    if (number < 0 || static_cast<std::size_t>(number) >= marks_.size()) return kGone;
-    mark = marks_[static_cast<std::size_t>(number)];
+    const auto kept = static_cast<std::size_t>(number / mark_stride_);
+    if (number < 0 || number >= pages_marked_ || kept >= marks_.size()) return kGone;
+    mark = marks_[kept];
+    mark.skip += number % mark_stride_ * kPageRows;
   }
   if (pages_.size() == kPagesHeld) pages_.pop_front();
   pages_.push_back(ReadPage(number, mark));

@@ -39,11 +39,16 @@ class PreviewModel {
  public:
   static constexpr std::int64_t kPageRows = 64;
   static constexpr std::size_t kPagesHeld = 8;
+  // The most page marks kept, whatever the file's size (384 KiB): past
+  // it, every other one goes, and a page is read from the mark before it,
+  // skipping the records between.
+  static constexpr std::size_t kMarksHeld = 16384;
 
   // The input of the dialog's settings, read as its link software, data
   // type and direction read it; none, and *why set to a text to show,
   // where there is no such input or it does not open.
-  static std::unique_ptr<PreviewModel> Open(const Settings& settings, Env& env, std::string* why);
+  static std::unique_ptr<PreviewModel> Open(const Settings& settings, Env& env, std::string* why,
+                                            std::size_t marks_held = kMarksHeld);
   // Stops the reading thread.
   ~PreviewModel();
   PreviewModel(const PreviewModel&) = delete;
@@ -89,7 +94,7 @@ class PreviewModel {
     std::int64_t number;
     std::vector<RecordRow> rows;
   };
-  PreviewModel(const Format& format, std::string name, std::shared_ptr<Shared> file);
+  PreviewModel(const Format& format, std::string name, std::shared_ptr<Shared> file, std::size_t marks_held);
   void Count();
   Page ReadPage(std::int64_t number, const PageMark& mark) const;
   class Teller;
@@ -103,7 +108,10 @@ class PreviewModel {
   std::atomic<bool> stop_{false};
   std::atomic<bool> header_failed_{false};
   mutable std::mutex mutex_;  // guards what follows
-  std::vector<PageMark> marks_;
+  std::vector<PageMark> marks_;  // of every mark_stride_-th page
+  const std::size_t marks_held_;
+  std::int64_t mark_stride_ = 1;
+  std::int64_t pages_marked_ = 0;  // by the counting thread, kept or not
   std::optional<std::uint64_t> first_problem_;
   std::optional<RecordRow> end_mark_;  // a 0x1A mark with bytes after it, the last row
   std::string failure_;
