@@ -78,7 +78,10 @@ std::unique_ptr<PreviewModel> PreviewModel::Open(const Settings& s, Env& env, st
 
 PreviewModel::PreviewModel(const Format& format, std::string name, std::shared_ptr<Shared> file,
                            std::size_t marks_held)
-    : format_(format), name_(std::move(name)), file_(std::move(file)), marks_held_(std::max<std::size_t>(marks_held, 2)) {
+    : format_(format),
+      name_(std::move(name)),
+      file_(std::move(file)),
+      marks_held_(std::max<std::size_t>(marks_held, 2)) {
   for (std::size_t i = 0; i < format_.columns.size(); ++i) {
     if (format_.columns[i].shows == Shows::kText) text_column_ = i;
   }
