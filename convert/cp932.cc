@@ -91,19 +91,6 @@ constexpr ShownUtf8 Shown(char32_t c) {
           3};
 }
 
-struct ShownTables {
-  ShownUtf8 single[128];
-  ShownUtf8 pairs[60][189];
-};
-constexpr ShownTables kShown = [] {
-  ShownTables t{};
-  for (unsigned b = 0; b < 128; ++b) t.single[b] = Shown(kSingleBytes[b]);
-  for (unsigned row = 0; row < 60; ++row) {
-    for (unsigned k = 0; k < 189; ++k) t.pairs[row][k] = Shown(kPairs[row][k]);
-  }
-  return t;
-}();
-
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -122,8 +109,14 @@ void AppendUtf8(std::string& out, char32_t c) {
 namespace cp932_internal {
 const std::uint16_t (&kSingleBytes)[128] = miravel::kSingleBytes;
 const std::uint16_t (&kPairs)[60][189] = miravel::kPairs;
-const ShownUtf8 (&kShownSingleBytes)[128] = kShown.single;
-const ShownUtf8 (&kShownPairs)[60][189] = kShown.pairs;
+constexpr ShownTables kShown = [] {
+  ShownTables t{};
+  for (unsigned b = 0; b < 128; ++b) t.single[b] = Shown(kSingleBytes[b]);
+  for (unsigned row = 0; row < 60; ++row) {
+    for (unsigned k = 0; k < 189; ++k) t.pairs[row][k] = Shown(kPairs[row][k]);
+  }
+  return t;
+}();
 }  // namespace cp932_internal
 
 std::string DecodeCp932(std::string_view sjis) {

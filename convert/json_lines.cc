@@ -93,6 +93,20 @@ bool AnyNotPlain(std::uint64_t w) {
            has_zero(w ^ (0x7F * kOnes))) & kHigh) != 0;
 }
 
+// Where a run of plain ASCII from `at` on ends, copied to `out` eight
+// bytes at a time while all eight are plain: apart from Text(), whose
+// loop then keeps its registers to itself.
+struct Copied {
+  const unsigned char* at;
+  char* out;
+};
+[[gnu::noinline]] Copied PlainRun(const unsigned char* at, const unsigned char* end, char* out) {
+  for (std::uint64_t w; end - at >= 8 && (std::memcpy(&w, at, 8), !AnyNotPlain(w)); at += 8, out += 8) {
+    std::memcpy(out, &w, 8);
+  }
+  return {at, out};
+}
+
 template <class Bytes>
 char* Stored(char* out, const Bytes& c) {
   std::memcpy(out, &c, sizeof c);
@@ -111,10 +125,11 @@ char* Text(char* out, std::string_view field) {
   const auto* const end = at + field.size();
   while (at < end) {
     if (*at < 0x80) {
-      for (std::uint64_t w; end - at >= 8 && (std::memcpy(&w, at, 8), !AnyNotPlain(w)); at += 8, out += 8) {
-        std::memcpy(out, &w, 8);
+      if (end - at >= 8) {
+        const Copied run = PlainRun(at, end, out);
+        at = run.at, out = run.out;
+        if (at == end || *at >= 0x80) continue;
       }
-      if (at == end || *at >= 0x80) continue;
       const unsigned char c = *at++;
       // "" in a quoted field is one ".
       if (c == '"' && at < end && *at == '"') ++at;
@@ -122,7 +137,7 @@ char* Text(char* out, std::string_view field) {
       continue;
     }
     const unsigned char b = *at;
-    const ShownUtf8& single = cp932_internal::kShownSingleBytes[b - 0x80];
+    const ShownUtf8& single = cp932_internal::kShown.single[b - 0x80];
     if (single.size != 0) {
       out = Stored(out, single);
       ++at;
@@ -160,7 +175,12 @@ void AppendString(std::string& out, std::string_view utf8) {
 [[gnu::always_inline]] inline char* Value(char* out, const FieldValue& v) {
   switch (v.type) {
     case Type::kNone: return Put(out, "null");
-    case Type::kBool: return Put(out, v.flag ? "true" : "false");
+    case Type::kBool: {
+      // Eight bytes copied either way, moved on by four or five.
+      static constexpr char kMarks[2][8] = {"false", "true"};
+      std::memcpy(out, kMarks[v.flag], 8);
+      return out + 5 - v.flag;
+    }
     case Type::kNumber: return Number(out, static_cast<std::uint64_t>(v.number));
     case Type::kText: return Text(out, v.text);
     case Type::kDate:
