@@ -1,5 +1,7 @@
 #include "convert/item.h"
 
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -88,9 +90,10 @@ struct Fields {
   int date, time;
 };
 
-// A date-time of a stamp, or the flaw of the part that is not a real one.
-std::optional<Flaw> Check(const Stamp& s, Fields at, DateTime* out) {
-  std::optional<Date> date = DateOf(s);
+// A date-time of a stamp, or the flaw of the part that is not a real one;
+// its date `known` where that is already read from the same digits.
+std::optional<Flaw> Check(const Stamp& s, Fields at, DateTime* out, const Date* known = nullptr) {
+  std::optional<Date> date = known != nullptr ? std::optional<Date>(*known) : DateOf(s);
   if (!date) return Flaw{Kind::kDate, at.date};
   const int hour = Two(s.hour), minute = Two(s.minute), second = Two(s.second);
   // -1, not a number, lies below each bound.
@@ -115,7 +118,9 @@ bool Event(bool secret, std::string_view text, const Stamp& start, Fields start_
            Item* item, Flaw* flaw) {
   DateTime from, to;
   std::optional<Flaw> bad = Check(start, start_at, &from);
-  if (!bad) bad = Check(end, end_at, &to);
+  // Most entries end on the day they start: that date is read once.
+  const bool same_date = std::memcmp(&start, &end, offsetof(Stamp, hour)) == 0;
+  if (!bad) bad = Check(end, end_at, &to, same_date ? &from.date : nullptr);
   if (bad) return Bad(flaw, bad->kind, bad->field);
   item->kind = Item::Kind::kEvent;
   item->secret = secret;
