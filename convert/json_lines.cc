@@ -118,7 +118,7 @@ char* Stored(char* out, const Bytes& c) {
 // control characters escaped. Each character is copied from a table
 // whole, a run of plain ASCII eight bytes at a time, in the room that
 // MostBytes() leaves: six bytes a byte, and some to spare.
-char* Text(char* out, std::string_view field) {
+char* NonEmptyText(char* out, std::string_view field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
   *out++ = '"';
   const auto* at = reinterpret_cast<const unsigned char*>(field.data());
@@ -154,6 +154,22 @@ char* Text(char* out, std::string_view field) {
   }
   *out++ = '"';
   return out;
+}
+
+// An empty text, quoted or not, and a quoted one of one plain ASCII
+// character, as most codes of a record are, are written where they are
+// asked for: the latter is its own JSON.
+[[gnu::always_inline]] inline char* Text(char* out, std::string_view field) {
+  if (field.empty() || (field.size() == 2 && field[0] == '"' && field[1] == '"')) {
+    std::memcpy(out, "\"\"", 2);
+    return out + 2;
+  }
+  if (field.size() == 3 && field[0] == '"' && field[2] == '"' && static_cast<unsigned char>(field[1]) < 0x80 &&
+      !NeedsEscape(static_cast<unsigned char>(field[1]))) {
+    std::memcpy(out, field.data(), 3);
+    return out + 3;
+  }
+  return NonEmptyText(out, field);
 }
 
 // UTF-8 as a JSON string.
