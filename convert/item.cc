@@ -33,7 +33,9 @@ int Year(const Stamp& s) {
   return century < 0 || year < 0 ? -1 : century * 100 + year;
 }
 
-std::optional<Date> DateOf(const Stamp& s) {
+// Inline: from a call, the optional comes back through memory, read in
+// other pieces than it was stored in, which stalls every record.
+[[gnu::always_inline]] inline std::optional<Date> DateOf(const Stamp& s) {
   Date d{Year(s), Two(s.month), Two(s.day)};
   if (!IsRealDate(d)) return std::nullopt;
   return d;
@@ -188,15 +190,19 @@ bool ReadZdtranScheduleItem(const Record& r, Item* item, Flaw* flaw) {
 
 namespace {
 
-bool Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, int field, Item* item, Flaw* flaw) {
+// The stamp is taken by reference: a copy of one stored byte by byte is
+// read back in words, which stalls too.
+bool Anniversary(bool secret, std::string_view text, const Stamp& s, bool yearly, int field, Item* item,
+                 Flaw* flaw) {
   // A year without the date (29 February 1900) gives way to 1904, the
   // year the Zaurus keeps anniversaries in; a date that comes only once
   // must be a real one.
   std::optional<Date> day = DateOf(s);
   bool leap_day = Two(s.month) == 2 && Two(s.day) == 29 && Year(s) >= 1;
   if (!day && leap_day && yearly) {
-    s.year[0] = '1', s.year[1] = '9', s.year[2] = '0', s.year[3] = '4';
-    day = DateOf(s);
+    Stamp in_1904 = s;
+    in_1904.year[0] = '1', in_1904.year[1] = '9', in_1904.year[2] = '0', in_1904.year[3] = '4';
+    day = DateOf(in_1904);
   }
   if (!day) return Bad(flaw, Kind::kDate, field);
   item->kind = Item::Kind::kAnniversary;
