@@ -253,8 +253,8 @@ char* Head(char* out, const LineDigits* line) {
   return line->Put(out + 8);
 }
 
-// The object of a record of F, whose columns are known when compiled:
-// each key a constant block, each value written as its column shows it.
+// Column I's key as the objects of F write it, `,"name":`, a block of a
+// size known when compiled.
 template <const Format& F, std::size_t I>
 inline constexpr auto kKey = [] {
   constexpr std::string_view name = F.columns[I].json;
@@ -265,6 +265,8 @@ inline constexpr auto kKey = [] {
   return key;
 }();
 
+// The object of a record of F, whose columns are known when compiled:
+// each key copied as its block, each value written as its column shows it.
 template <const Format& F, std::size_t... I>
 char* Fields(char* out, const Record& record, const Item& item, const LineDigits* line, std::index_sequence<I...>) {
   out = Head(out, line);
