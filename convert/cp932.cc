@@ -113,7 +113,7 @@ constexpr ShownTables kShown = [] {
   ShownTables t{};
   for (unsigned b = 0; b < 128; ++b) t.single[b] = Shown(kSingleBytes[b]);
   for (unsigned row = 0; row < 60; ++row) {
-    for (unsigned k = 0; k < 189; ++k) t.pairs[row][k] = Shown(kPairs[row][k]);
+    for (unsigned k = kFirstTrail; k <= kLastTrail; ++k) t.pairs[row][k] = Shown(kPairs[row][k - kFirstTrail]);
   }
   return t;
 }();

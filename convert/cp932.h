@@ -90,11 +90,12 @@ struct ShownUtf8 {
   std::uint8_t size;
 };
 namespace cp932_internal {
-// Each byte from 0x80 on, and each pair as kPairs has them: an object of
-// its own, not a reference, so that a reader finds it where it lies.
+// Each byte from 0x80 on, and each lead byte with every byte after it (a
+// row of 256, so that no byte needs a test first): an object of its own,
+// not a reference, so that a reader finds it where it lies.
 struct ShownTables {
   ShownUtf8 single[128];
-  ShownUtf8 pairs[60][189];
+  ShownUtf8 pairs[60][256];
 };
 extern const ShownTables kShown;
 }  // namespace cp932_internal
@@ -102,9 +103,7 @@ extern const ShownTables kShown;
 // The shown UTF-8 of the pair of lead byte `lead` and byte `trail` (any
 // byte): size 0 where they make no character.
 inline const ShownUtf8& ShownPair(unsigned char lead, unsigned char trail) {
-  static constexpr ShownUtf8 kNone{};
-  if (trail < 0x40 || trail > 0xFC) return kNone;
-  return cp932_internal::kShown.pairs[lead < 0xE0 ? lead - 0x81 : lead - 0xE0 + 0x1F][trail - 0x40];
+  return cp932_internal::kShown.pairs[lead < 0xE0 ? lead - 0x81 : lead - 0xE0 + 0x1F][trail];
 }
 
 // The Shift-JIS of a UTF-8 text. A character that code page 932 lacks is
