@@ -82,6 +82,15 @@ bool CopyAscii(std::string_view text, std::size_t* i, std::string& out) {
   return end < text.size();
 }
 
+constexpr ShownUtf8 Shown(char32_t c) {
+  if (c == 0) return {};
+  if (IsCp932NoCharacter(c)) c = 0xFFFD;
+  if (c < 0x800) return {{static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+  return {{static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+           static_cast<char>(0x80 | (c & 0x3F))},
+          3};
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -100,6 +109,14 @@ void AppendUtf8(std::string& out, char32_t c) {
 namespace cp932_internal {
 const std::uint16_t (&kSingleBytes)[128] = miravel::kSingleBytes;
 const std::uint16_t (&kPairs)[60][189] = miravel::kPairs;
+constexpr ShownTables kShown = [] {
+  ShownTables t{};
+  for (unsigned b = 0; b < 128; ++b) t.single[b] = Shown(kSingleBytes[b]);
+  for (unsigned row = 0; row < 60; ++row) {
+    for (unsigned k = kFirstTrail; k <= kLastTrail; ++k) t.pairs[row][k] = Shown(kPairs[row][k - kFirstTrail]);
+  }
+  return t;
+}();
 }  // namespace cp932_internal
 
 std::string DecodeCp932(std::string_view sjis) {

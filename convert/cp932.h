@@ -81,6 +81,31 @@ inline char32_t Cp932At(std::string_view sjis, std::size_t* i) {
 // calendar or in JSON, has U+FFFD in its place.
 constexpr bool IsCp932NoCharacter(char32_t c) { return c == 0x80 || (c >= 0xF8F0 && c <= 0xF8F3); }
 
+// The UTF-8 of a character as a shown text has it (a no-character as
+// U+FFFD), in `size` bytes of three, stored as four: a writer copies all
+// four and moves on by `size`. Size 0: a lead byte, or a pair that makes
+// no character.
+struct ShownUtf8 {
+  char bytes[3];
+  std::uint8_t size;
+};
+namespace cp932_internal {
+// Each byte from 0x80 on, and each lead byte with every byte after it (a
+// row of 256, so that no byte needs a test first): an object of its own,
+// not a reference, so that a reader finds it where it lies.
+struct ShownTables {
+  ShownUtf8 single[128];
+  ShownUtf8 pairs[60][256];
+};
+extern const ShownTables kShown;
+}  // namespace cp932_internal
+
+// The shown UTF-8 of the pair of lead byte `lead` and byte `trail` (any
+// byte): size 0 where they make no character.
+inline const ShownUtf8& ShownPair(unsigned char lead, unsigned char trail) {
+  return cp932_internal::kShown.pairs[lead < 0xE0 ? lead - 0x81 : lead - 0xE0 + 0x1F][trail];
+}
+
 // The Shift-JIS of a UTF-8 text. A character that code page 932 lacks is
 // written as 〓 (0x81 0xAC), and so is each byte that does not belong to
 // well-formed UTF-8 (an overlong form, a surrogate, a cut-off sequence).

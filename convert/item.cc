@@ -1,5 +1,7 @@
 #include "convert/item.h"
 
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -31,7 +33,9 @@ int Year(const Stamp& s) {
   return century < 0 || year < 0 ? -1 : century * 100 + year;
 }
 
-std::optional<Date> DateOf(const Stamp& s) {
+// Inline: from a call, the optional comes back through memory, read in
+// other pieces than it was stored in, which stalls every record.
+[[gnu::always_inline]] inline std::optional<Date> DateOf(const Stamp& s) {
   Date d{Year(s), Two(s.month), Two(s.day)};
   if (!IsRealDate(d)) return std::nullopt;
   return d;
@@ -88,9 +92,10 @@ struct Fields {
   int date, time;
 };
 
-// A date-time of a stamp, or the flaw of the part that is not a real one.
-std::optional<Flaw> Check(const Stamp& s, Fields at, DateTime* out) {
-  std::optional<Date> date = DateOf(s);
+// A date-time of a stamp, or the flaw of the part that is not a real one;
+// its date `known` where that is already read from the same digits.
+std::optional<Flaw> Check(const Stamp& s, Fields at, DateTime* out, const Date* known = nullptr) {
+  std::optional<Date> date = known != nullptr ? std::optional<Date>(*known) : DateOf(s);
   if (!date) return Flaw{Kind::kDate, at.date};
   const int hour = Two(s.hour), minute = Two(s.minute), second = Two(s.second);
   // -1, not a number, lies below each bound.
@@ -115,7 +120,9 @@ bool Event(bool secret, std::string_view text, const Stamp& start, Fields start_
            Item* item, Flaw* flaw) {
   DateTime from, to;
   std::optional<Flaw> bad = Check(start, start_at, &from);
-  if (!bad) bad = Check(end, end_at, &to);
+  // Most entries end on the day they start: that date is read once.
+  const bool same_date = std::memcmp(&start, &end, offsetof(Stamp, hour)) == 0;
+  if (!bad) bad = Check(end, end_at, &to, same_date ? &from.date : nullptr);
   if (bad) return Bad(flaw, bad->kind, bad->field);
   item->kind = Item::Kind::kEvent;
   item->secret = secret;
@@ -183,15 +190,19 @@ bool ReadZdtranScheduleItem(const Record& r, Item* item, Flaw* flaw) {
 
 namespace {
 
-bool Anniversary(bool secret, std::string_view text, Stamp s, bool yearly, int field, Item* item, Flaw* flaw) {
+// The stamp is taken by reference: a copy of one stored byte by byte is
+// read back in words, which stalls too.
+bool Anniversary(bool secret, std::string_view text, const Stamp& s, bool yearly, int field, Item* item,
+                 Flaw* flaw) {
   // A year without the date (29 February 1900) gives way to 1904, the
   // year the Zaurus keeps anniversaries in; a date that comes only once
   // must be a real one.
   std::optional<Date> day = DateOf(s);
   bool leap_day = Two(s.month) == 2 && Two(s.day) == 29 && Year(s) >= 1;
   if (!day && leap_day && yearly) {
-    s.year[0] = '1', s.year[1] = '9', s.year[2] = '0', s.year[3] = '4';
-    day = DateOf(s);
+    Stamp in_1904 = s;
+    in_1904.year[0] = '1', in_1904.year[1] = '9', in_1904.year[2] = '0', in_1904.year[3] = '4';
+    day = DateOf(in_1904);
   }
   if (!day) return Bad(flaw, Kind::kDate, field);
   item->kind = Item::Kind::kAnniversary;

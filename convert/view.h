@@ -58,10 +58,11 @@ inline char* Two(char* out, int value) {
 }  // namespace view_internal
 
 // Field n (from 1) of `record`, whose item `item` is, as its column shows
-// it. Inline, as the JSON writer asks it of every field.
-inline FieldValue ValueOf(const Format& format, int n, const Record& record, const Item& item) {
+// it (`shows`, given apart: the JSON writer of a format knows each of its
+// columns' when compiled). Inline, as that writer asks it of every field.
+inline FieldValue ValueShown(Shows shows, const Format& format, int n, const Record& record, const Item& item) {
   using namespace view_internal;
-  switch (format.columns[static_cast<std::size_t>(n - 1)].shows) {
+  switch (shows) {
     case Shows::kSecret: return Flag(item.secret);
     case Shows::kText: return Text(item.text);
     case Shows::kCategory: return Text(item.category);
@@ -78,6 +79,9 @@ inline FieldValue ValueOf(const Format& format, int n, const Record& record, con
     case Shows::kAsWritten: break;
   }
   return Text(record.field(n));
+}
+inline FieldValue ValueOf(const Format& format, int n, const Record& record, const Item& item) {
+  return ValueShown(format.columns[static_cast<std::size_t>(n - 1)].shows, format, n, record, item);
 }
 
 // The ISO 8601 form of a date or date-time: "1997-03-15",

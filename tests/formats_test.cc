@@ -4,10 +4,13 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert/converters.h"
 #include "convert/cp932.h"
+#include "convert/io/file.h"
+#include "convert/json_lines.h"
 #include "convert/line_builder.h"
 #include "convert/record_writer.h"
 #include "convert/sjis_literal.h"
@@ -228,5 +231,43 @@ TEST(FormatsTest, AnEntrySaysWhatItsRecordsKeep) {
     }
   }
 }
+// The JSON Lines of `input` through `converter`, and of its record lines
+// as records of `records` (a calendar's import writes those).
+std::pair<std::string, std::string> JsonOf(const Converter& converter, const Format& records,
+                                           const std::string& input, const testing::TempDir& dir) {
+  {
+    InputFile in(DefaultEnv(), input);
+    OutputFile out(DefaultEnv(), dir / "lines.json");
+    std::int64_t count = 0;
+    EXPECT_EQ(WriteJsonLines(converter, in, &out, {}, count).result, ConvertResult::kConverted);
+  }
+  {
+    OutputFile out(DefaultEnv(), dir / "records.json");
+    OutputFile lines(JsonLinesOfRecords(records, out));
+    lines.Write(testing::ReadFile(input));
+    lines.Close();
+    out.Close();
+  }
+  return {testing::ReadFile(dir / "lines.json"), testing::ReadFile(dir / "records.json")};
+}
+
+// A format that is none of this build's entries, as a module built apart
+// hands over its own, is written column by column: every object, with its
+// line and without, is the one its entry writes.
+TEST(FormatsTest, JsonOfACopyOfAFormatIsThatOfItsEntry) {
+  testing::TempDir dir;
+  for (const ConverterEntry& e : kConverters) {
+    const Format copy = *e.converter->input;
+    Converter through_copy = *e.converter;
+    through_copy.input = &copy;
+    const std::string example = std::string(MIRAVEL_SOURCE_DIR) + "/examples/" + std::string(copy.key) + ".csv";
+    SCOPED_TRACE(example);
+    const auto entry = JsonOf(*e.converter, *e.converter->input, example, dir);
+    EXPECT_NE(entry.first.find("{\"line\":"), std::string::npos);
+    EXPECT_NE(entry.second.find("\n{\""), std::string::npos);
+    EXPECT_EQ(JsonOf(through_copy, copy, example, dir), entry);
+  }
+}
+
 }  // namespace
 }  // namespace miravel

@@ -205,6 +205,26 @@ class JsonLinesTest(unittest.TestCase):
         self.assertEqual(objects[2]["text"], "tab\there\x01\x1f\x7f")
         self.assertEqual(objects[4]["text"], "\ufffd" * 4)
 
+    def test_texts_about_runs_of_plain_ascii_and_one_character_codes(self):
+        # Plain ASCII is copied eight bytes at a time, and an empty code or
+        # one of a single plain character apart: a byte that needs escaping
+        # or decoding at each place of a run, runs of every length about
+        # eight, and codes of one byte of each kind.
+        odd = [b'""', b"\\", b"\x01", b"\x7f", b"\x82\xa0", b"\xb6", b"\x80", b"\x81"]
+        run = b"abcdefghijklmnopq"
+        texts = [b"a" * n for n in (7, 8, 9, 15, 16, 17)]
+        texts += [run[:p] + o + run[p:] for o in odd for p in range(0, 18, 3)]
+        codes = [b'" "', b'"Y"', b'""', b"", b"x", b'"' * 3, b'"\x01"', b'"\\"', b'"\x82"', b'"\xb6"', b'"ab"']
+        lines = [b",".join([b'" "', codes[i % len(codes)], b'"' + t + b'"', b"97/03/15,10:00:00,11:30:00",
+                            codes[(i + 3) % len(codes)]]) for i, t in enumerate(texts)]
+        self.assertHeld("zaurus-schedule", self.write("zaurus-schedule", lines))
+
+    def test_line_numbers_carry_into_a_new_digit(self):
+        # The line's number is counted on in decimal: 9 to 10, on to 1001.
+        one = record("organizer-todo", 7, "records").encode("cp932")
+        _, objects = as_json("organizer-todo", self.write("organizer-todo", [one] * 1000))
+        self.assertEqual([o["line"] for o in objects], list(range(2, 1002)))
+
     def test_a_malformed_record_is_its_problem_and_the_last(self):
         good = record("zaurus-schedule", 1, "records").encode("cp932")
         cases = [
