@@ -113,11 +113,9 @@ std::optional<Recurrence> Recurrence::Of(const icalrecurrencetype& rule, std::in
     parts[i].erase(std::unique(parts[i].begin(), parts[i].end()), parts[i].end());
     if (!expands) parts[i] = {0};
   }
-  for (int h : parts[2]) {
-    for (int m : parts[1]) {
-      for (int s : parts[0]) r.times_.push_back(h * 3600 + m * 60 + s);
-    }
-  }
+  for (int s : parts[0]) r.times_.seconds.push_back(s);
+  for (int m : parts[1]) r.times_.minutes.push_back(m * 60);
+  for (int h : parts[2]) r.times_.hours.push_back(h * 3600);
   r.one_each_ = r.unit_ <= Unit::kWeek && !days_given && !has_months && r.set_positions_.empty() &&
                 !times_given;
   if (r.unit_ <= Unit::kHour) {
@@ -133,7 +131,7 @@ std::optional<Recurrence> Recurrence::Of(const icalrecurrencetype& rule, std::in
   } else {
     r.first_ = d.year;
   }
-  if (r.times_.empty()) r.done_ = true;
+  if (r.times_.size() == 0) r.done_ = true;
   return r;
 }
 

@@ -85,8 +85,18 @@ class Recurrence {
   std::vector<ByDay> week_days_;
   bool nth_in_month_ = false;  // a BYDAY's nth counts in the month, else in the year
   // The offsets in seconds, from a day's midnight (or the start of an hour
-  // or a minute, for the finer rules), of each instance of a day, in order.
-  std::vector<std::int32_t> times_;
+  // or a minute, for the finer rules), of each instance of a day, in order:
+  // every hour, minute and second of the rule's lists together, worked out
+  // as each is asked for, as the whole product can be 86,400 of them.
+  struct DayTimes {
+    std::vector<std::int32_t> hours, minutes, seconds;  // each sorted, in seconds
+    std::size_t size() const { return hours.size() * minutes.size() * seconds.size(); }
+    std::int32_t operator[](std::size_t j) const {
+      const std::size_t s = seconds.size(), m = minutes.size();
+      return hours[j / (s * m)] + minutes[j / s % m] + seconds[j % s];
+    }
+  };
+  DayTimes times_;
   // Each period holds exactly one instance, DTSTART's own.
   bool one_each_ = false;
 
