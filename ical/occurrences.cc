@@ -21,6 +21,34 @@ struct Candidate {
   std::int64_t day;  // the day as the event writes it
 };
 
+bool Excluded(const Candidate& c, const std::vector<std::int64_t>& excluded,
+              const std::vector<std::int64_t>& excluded_days) {
+  return std::binary_search(excluded.begin(), excluded.end(), c.time.seconds) ||
+         std::binary_search(excluded_days.begin(), excluded_days.end(), c.day);
+}
+
+void ByTime(std::vector<Candidate>& found) {
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.time.seconds < b.time.seconds; });
+}
+
+// The rules' instances cut to the earliest, once they are many: each rule
+// keeps as many as can be written, and an event of a thousand rules would
+// hold a thousand times that. Kept up to the first instance past the
+// kMaxEntries that the entries take (one of each time, none excluded):
+// nothing later can be written, and that one still tells there were more.
+void KeepEarliest(std::vector<Candidate>& found, std::size_t wanted, const std::vector<std::int64_t>& excluded,
+                  const std::vector<std::int64_t>& excluded_days) {
+  ByTime(found);
+  std::size_t kept = 0, taken = 0;
+  for (std::size_t i = 0; i < found.size() && taken <= kMaxEntries && kept < wanted; ++i) {
+    if (kept > 0 && found[i].time.seconds == found[kept - 1].time.seconds) continue;
+    if (!Excluded(found[i], excluded, excluded_days)) ++taken;
+    found[kept++] = found[i];
+  }
+  found.resize(kept);
+}
+
 // A rule's UNTIL in the wall-clock time of the event's DTSTART: a date
 // ends with its day, a UTC time is read in the event's zone.
 std::optional<std::int64_t> UntilOf(const icaltimetype& until, const icaltimetype& start, ZoneRules* zone,
@@ -99,6 +127,7 @@ Occurrences Expand(icalcomponent* event, const icaltimetype& start, ZoneRules* z
       if (++kept == wanted) break;
     }
     if (r->cut()) out.limited = true;
+    if (found.size() > 2 * wanted) KeepEarliest(found, wanted, excluded, excluded_days);
   }
   if (first_counts) found.push_back(at(first));
   for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p != nullptr;
@@ -109,15 +138,11 @@ Occurrences Expand(icalcomponent* event, const icaltimetype& start, ZoneRules* z
     bool unknown = false;
     found.push_back({zones.TimeOf(t, zones.ZoneOf(p, &unknown)), DayOf(WallSecondsOf(t))});
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.time.seconds < b.time.seconds; });
+  ByTime(found);
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Candidate& c = found[i];
     if (i > 0 && c.time.seconds == found[i - 1].time.seconds) continue;
-    if (std::binary_search(excluded.begin(), excluded.end(), c.time.seconds) ||
-        std::binary_search(excluded_days.begin(), excluded_days.end(), c.day)) {
-      continue;
-    }
+    if (Excluded(c, excluded, excluded_days)) continue;
     if (in_window(c.time) != 0) continue;
     if (out.starts.size() == kMaxEntries) {
       out.limited = true;
