@@ -34,10 +34,9 @@ bool Zones::Add(icalcomponent* vtimezone) {
   return true;
 }
 
-void Zones::EndCalendar() {
-  own_.clear();
-  builtin_.clear();
-}
+// libical's own zones are no calendar's: they stay, read once for a file
+// of many calendars (at most one for each name libical knows).
+void Zones::EndCalendar() { own_.clear(); }
 
 ZoneRules* Zones::ZoneOf(icalproperty* property, bool* unknown) {
   *unknown = false;
