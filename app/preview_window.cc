@@ -96,9 +96,12 @@ PreviewWindow::PreviewWindow(std::unique_ptr<PreviewModel> preview, QWidget* par
 }
 
 void PreviewWindow::Update() {
+  // Whether the count was done before it is taken: the other way round, a
+  // count finished in between would never be shown.
+  const bool done = model_->counted();
   model_->TakeCounted();
   setWindowTitle(model_->Title());
-  if (model_->counted()) poll_.stop();
+  if (done) poll_.stop();
 }
 
 }  // namespace miravel

@@ -28,10 +28,15 @@ namespace {
 // The input from a place on, as a file of its own to an InputFile.
 class FileFrom final : public File {
  public:
-  FileFrom(std::shared_ptr<PreviewModel::Shared> shared, const std::string& name, std::uint64_t offset)
-      : File(name), shared_(std::move(shared)), at_(offset) {}
+  // Reads fail once `stop` is set, where one is given: a line too long or
+  // the bytes after an end mark are read through in one call, which the
+  // window's closing would otherwise wait for.
+  FileFrom(std::shared_ptr<PreviewModel::Shared> shared, const std::string& name, std::uint64_t offset,
+           const std::atomic<bool>* stop = nullptr)
+      : File(name), shared_(std::move(shared)), at_(offset), stop_(stop) {}
   Status Read(char* buffer, std::size_t n, std::size_t* got) override {
     *got = 0;
+    if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) return Status::Unexpected("the preview closed");
     Status s = shared_->ReadAt(at_, buffer, n, got);
     at_ += *got;
     return s;
@@ -48,6 +53,7 @@ class FileFrom final : public File {
  private:
   std::shared_ptr<PreviewModel::Shared> shared_;
   std::uint64_t at_;
+  const std::atomic<bool>* stop_;
 };
 
 std::string Text(MessageId id, const MessageValues& values = {}) { return MakeMessage(id, values).text; }
@@ -160,8 +166,8 @@ class PreviewModel::Teller final : public ViewTold {
 
 void PreviewModel::Count() {
   Teller told(*this);
-  FileView view = ViewOf(format_, std::make_unique<FileFrom>(file_, file_->name(), 0), 0, &told);
-  if (view.stopped) return;
+  FileView view = ViewOf(format_, std::make_unique<FileFrom>(file_, file_->name(), 0, &stop_), 0, &told);
+  if (view.stopped || stop_.load()) return;
   std::lock_guard lock(mutex_);
   failure_ = view.failure;
   header_failed_.store(!view.header_matched && view.failure.empty());

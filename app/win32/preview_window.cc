@@ -33,13 +33,16 @@ struct Preview {
 Preview* Of(HWND window) { return reinterpret_cast<Preview*>(GetWindowLongPtrW(window, DWLP_USER)); }
 
 void Update(HWND window, Preview& p) {
+  // Whether the count was done before it is taken: the other way round, a
+  // count finished in between would never be shown.
+  const bool done = p.model->counted();
   const auto counted = static_cast<int>(std::min<std::int64_t>(p.model->rows(), INT32_MAX));
   if (counted != p.shown) {
     p.shown = counted;
     SendMessageW(p.list, LVM_SETITEMCOUNT, static_cast<WPARAM>(counted), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   }
   SetWindowTextW(window, ToUtf16(p.model->Title()).c_str());
-  if (p.model->counted()) KillTimer(window, kPollTimer);
+  if (done) KillTimer(window, kPollTimer);
 }
 
 void Init(HWND window, Preview& p) {
