@@ -255,7 +255,7 @@ val CheckBytes(val js, std::string input) {
 // The start of a file as the page shows it under the file chooser.
 constexpr std::size_t kPreviewRows = 1000;
 
-val PreviewBytes(val js, std::string input) {
+val PreviewOf(val js, std::string input) {
   Request r = Prepare(js, std::move(input));
   val out = val::object();
   std::string why;
@@ -297,6 +297,23 @@ val PreviewBytes(val js, std::string input) {
     out.set("message", MakeMessage(MessageId::kHeaderMismatch).text);
   }
   ClearMemoryFiles();
+  return out;
+}
+
+// What escapes the preview is its message, as what escapes a conversion
+// is: the page, not the browser, has failed.
+val PreviewBytes(val js, std::string input) {
+  std::string failed;
+  try {
+    return PreviewOf(std::move(js), std::move(input));
+  } catch (const std::bad_alloc&) {
+    failed = MakeMessage(MessageId::kNoMemory).text;
+  } catch (const std::exception& e) {
+    failed = MakeMessage(MessageId::kUnexpected, MessageValues::Path({}, e.what())).text;
+  }
+  ClearMemoryFiles();
+  val out = val::object();
+  out.set("message", failed);
   return out;
 }
 
