@@ -194,9 +194,10 @@ void HeldRecords::Merge(const std::vector<Run>& runs, Each&& each) {
   }
 }
 
-HeldRecords::Run HeldRecords::MergeIntoRun(const std::vector<Run>& runs) {
+HeldRecords::Run HeldRecords::MergeIntoRun(const std::vector<Run>& runs, const RunStop& stop) {
   Run merged{scratch_size_, 0};
   Merge(runs, [&](const Pending& p, std::string_view line) {
+    if (stop()) return false;
     AppendRecord(p, line);
     return true;
   });
@@ -247,7 +248,8 @@ Status HeldRecords::WriteSorted(OutputFile* output, const ConvertOptions& option
     while (runs_.size() > kFanIn && failed_.ok()) {
       std::vector<Run> some(runs_.begin(), runs_.begin() + kFanIn);
       runs_.erase(runs_.begin(), runs_.begin() + kFanIn);
-      runs_.push_back(MergeIntoRun(some));
+      runs_.push_back(MergeIntoRun(some, stop));
+      if (stop()) return stop.status();
     }
     if (failed_.ok()) Merge(runs_, write);
     if (!failed_.ok()) return failed_;

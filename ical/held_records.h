@@ -108,7 +108,7 @@ class HeldRecords {
   // to the first it refuses (false).
   template <class Each>
   void Merge(const std::vector<Run>& runs, Each&& each);
-  Run MergeIntoRun(const std::vector<Run>& runs);
+  Run MergeIntoRun(const std::vector<Run>& runs, const RunStop& stop);
   // A record and its line as a run holds them, to the scratch file.
   void AppendRecord(const Pending& p, std::string_view line);
   void Append(std::string_view bytes);
