@@ -60,20 +60,6 @@ bool Bad(Flaw* flaw, Kind kind, int field) {
   return false;
 }
 
-// Field n of a header line, without its quotes.
-std::string_view HeaderName(std::string_view header, int n) {
-  for (int i = 1; i < n; ++i) {
-    std::size_t comma = header.find(',');
-    if (comma == std::string_view::npos) return {};
-    header.remove_prefix(comma + 1);
-  }
-  header = header.substr(0, header.find(','));
-  if (header.size() >= 2 && header.front() == '"' && header.back() == '"') {
-    header = header.substr(1, header.size() - 2);
-  }
-  return header;
-}
-
 // The end where it lies after the start: an earlier time on the same date
 // is on the next day, and an end no later than that has no place.
 std::optional<DateTime> EndAfter(const DateTime& start, DateTime end) {
@@ -360,9 +346,10 @@ DateTime AddSeconds(const DateTime& t, long long seconds) {
 std::string_view FlawWord(const Flaw& flaw) { return flaw.kind == Flaw::Kind::kDate ? "date" : "time"; }
 
 std::string FlawText(const Format& format, const Record& record, const Flaw& flaw) {
-  // The last header line names the fields; ZDTRAN's first holds only codes.
-  std::string_view name = HeaderName(format.header[format.header_count - 1], flaw.field);
-  std::string text = DecodeCp932(name) + "「" + DecodeCp932(WithoutLineEnd(record.field(flaw.field))) + "」";
+  // Each column is named as the header line names its field.
+  const auto column = static_cast<std::size_t>(flaw.field - 1);
+  std::string text = std::string(column < format.columns.size() ? format.columns[column].name : "") + "「" +
+                     DecodeCp932(WithoutLineEnd(record.field(flaw.field))) + "」";
   return text + (flaw.kind == Flaw::Kind::kDate ? "は暦にない日付です" : "は時刻として正しくありません");
 }
 

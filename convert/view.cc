@@ -10,7 +10,7 @@ using Type = FieldValue::Type;
 
 }  // namespace
 
-std::string DecodedText(std::string_view field, bool controls) {
+std::string DecodedText(std::string_view field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
   std::string out;
   out.reserve(field.size() * 3 / 2);
@@ -18,7 +18,7 @@ std::string DecodedText(std::string_view field, bool controls) {
     const bool quote = field[i] == '"';
     char32_t c = Cp932At(field, &i);
     if (quote && i < field.size() && field[i] == '"') ++i;
-    if (IsCp932NoCharacter(c) || (!controls && (c < 0x20 || c == 0x7F) && c != '\t')) c = 0xFFFD;
+    if (IsCp932NoCharacter(c) || ((c < 0x20 || c == 0x7F) && c != '\t')) c = 0xFFFD;
     AppendUtf8(out, c);
   }
   return out;
@@ -29,7 +29,7 @@ std::string CellText(const FieldValue& value) {
     case Type::kNone: return {};
     case Type::kBool: return value.flag ? "○" : "";
     case Type::kNumber: return std::to_string(value.number);
-    case Type::kText: return DecodedText(value.text, false);
+    case Type::kText: return DecodedText(value.text);
     case Type::kDate:
     case Type::kMonthDay:
     case Type::kDateTime: break;

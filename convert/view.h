@@ -110,10 +110,9 @@ inline char* AppendIso(char* out, const FieldValue& value) {
 }
 
 // A text field unquoted (its outer quotes, and "" as "), decoded, with
-// U+FFFD for each byte that is no character of code page 932; a control
-// character is kept where `controls` is true, else is U+FFFD too, as a
-// table cell shows it.
-std::string DecodedText(std::string_view field, bool controls);
+// U+FFFD for each byte that is no character of code page 932 and for a
+// control character but tab, as a table cell shows it.
+std::string DecodedText(std::string_view field);
 
 // What a table cell shows of a field: the text, the ISO form, the
 // number, ○ for a true mark and nothing for a false one or none.
