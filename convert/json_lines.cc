@@ -401,7 +401,10 @@ class RecordsFile final : public File {
     pending_.append(data, n);
     std::size_t start = 0;
     for (std::size_t lf; (lf = pending_.find('\n', start)) != std::string::npos; start = lf + 1) {
-      Take(std::string_view(pending_).substr(start, lf + 1 - start));
+      // A CR LF taken as the LF alone, in place: the CR made the LF.
+      std::size_t end = lf + 1;
+      if (lf > start && pending_[lf - 1] == '\r') pending_[lf - 1] = '\n', end = lf;
+      Take(std::string_view(pending_).substr(start, end - start));
     }
     pending_.erase(0, start);
     return into_.status();
@@ -424,26 +427,21 @@ class RecordsFile final : public File {
       ++headers_;
       return;
     }
-    std::string text(line);
-    if (text.size() >= 2 && text[text.size() - 2] == '\r') text.erase(text.size() - 2, 1);
     Record record;
-    std::optional<Item> item;
-    Problem problem{0, 0, format_.record_commas, 0, text, {}, {}, false};
+    Problem problem{0, 0, format_.record_commas, 0, line, {}, {}, false};
     std::string detail;
-    if (record.Split(text, format_.record_commas)) {
-      ItemRead read = ReadItemOf(format_, record);
-      item = std::move(read.item);
-      if (!item) {
-        problem.why = FlawWord(read.flaw);
-        detail = FlawText(format_, record, read.flaw);
-        problem.detail = detail;
-      }
-    } else {
-      problem.found_commas = static_cast<int>(std::count(text.begin(), text.end(), ','));
+    if (!record.Split(line, format_.record_commas)) {
+      problem.found_commas = CommaCount(line);
+      return into_.Write(ProblemObject(problem, false));
     }
-    if (!item) return into_.Write(ProblemObject(problem, false));
-    WriteObject(into_, MostBytes(room_, text.size()), spare_,
-                [&](char* out) { return object_(out, format_, record, *item, nullptr); });
+    if (!format_.read_item(record, &item_, &flaw_)) {
+      problem.why = FlawWord(flaw_);
+      detail = FlawText(format_, record, flaw_);
+      problem.detail = detail;
+      return into_.Write(ProblemObject(problem, false));
+    }
+    WriteObject(into_, MostBytes(room_, line.size()), spare_,
+                [&](char* out) { return object_(out, format_, record, item_, nullptr); });
   }
 
   const Format& format_;
@@ -452,6 +450,8 @@ class RecordsFile final : public File {
   OutputFile& into_;
   std::size_t headers_ = 0;
   std::string pending_, spare_;
+  Item item_;  // one for every record, as the reader asks
+  Flaw flaw_;
 };
 
 }  // namespace
