@@ -26,7 +26,7 @@ constexpr COLORREF kMalformedBack = RGB(0xFF, 0xDD, 0xDD);
 struct Preview {
   std::unique_ptr<PreviewModel> model;
   HWND list = nullptr;
-  std::wstring cell;  // the text last handed to the list, kept while it draws it
+  std::wstring cell;  // a cell's text on its way into the list's own buffer, kept for the next
   int shown = 0;
 };
 
